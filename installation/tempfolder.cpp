@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,7 +41,54 @@ QString reasonOf(int code)
     }
 }
 
+QMutex g_heldLock;
+QStringList g_held;
+QtMessageHandler g_passOn = nullptr;
+
+// Qt's words about its runtime folder held; every other message as before.
+void holdRuntimeWords(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("QStandardPaths: ")) && text.contains(QLatin1String("runtime"), Qt::CaseInsensitive)) {
+        const QMutexLocker lock(&g_heldLock);
+        g_held << text;
+        return;
+    }
+    if (g_passOn)
+        g_passOn(type, context, text);
+}
+
 } // namespace
+
+RuntimeFolder::RuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    m_folder.emplace();
+    if (m_folder->isValid()) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder->path()));
+        return;
+    }
+    m_folder.reset();
+    m_previous = qInstallMessageHandler(&holdRuntimeWords);
+    g_passOn = m_previous;
+    m_holding = true;
+}
+
+RuntimeFolder::~RuntimeFolder()
+{
+    if (!m_holding)
+        return;
+    // Only its own handler is taken back: one installed after it stays.
+    const QtMessageHandler current = qInstallMessageHandler(m_previous);
+    if (current != &holdRuntimeWords)
+        qInstallMessageHandler(current);
+}
+
+QStringList RuntimeFolder::held()
+{
+    const QMutexLocker lock(&g_heldLock);
+    return g_held;
+}
 
 QString TemporaryFolderRefusal()
 {

@@ -1,4 +1,5 @@
 // scambo: the companion program of ulvo95, run from a command line.
+#include "installation/tempfolder.h"
 #include "platform/locale.h"
 #include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/stringtable.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -97,12 +97,7 @@ int main(int argc, char **argv)
     // Started outside a session (cron) the program has no runtime folder, and
     // the window system would say so in English first: it gets one of its
     // own, private to the run and gone with it.
-    std::optional<QTemporaryDir> runtimeFolder;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        runtimeFolder.emplace();
-        if (runtimeFolder->isValid())
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder->path()));
-    }
+    const ulvo::installation::RuntimeFolder runtimeFolder;
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Scambo"));
@@ -118,6 +113,8 @@ int main(int argc, char **argv)
     if (batch) {
         g_details = &batchNotifier;
         qInstallMessageHandler(&detailToTheLog);
+        for (const QString &said : ulvo::installation::RuntimeFolder::held())
+            batchNotifier.note(said);
     }
     ulvo::MessageBoxNotifier windowNotifier;
     ulvo::Notifier &notifier = batch ? static_cast<ulvo::Notifier &>(batchNotifier) : windowNotifier;

@@ -1,4 +1,5 @@
 // ulvo95: the back office of the shop's scales.
+#include "installation/tempfolder.h"
 #include "platform/locale.h"
 #include "resources/strings/ids/mainwindow.h"
 #include "resources/strings/ids/shell.h"
@@ -32,6 +33,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(ulvo::LoadResString(kStrNoScreen)));
         return 2;
     }
+    // Started outside a session, it gets a runtime folder of its own; where
+    // none can be made, its start names the temporary folder in Italian.
+    const ulvo::installation::RuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ulvo95"));
     platform::AppLocale::install();

@@ -6,6 +6,8 @@
 
 #include <QTextStream>
 
+#include <utility>
+
 namespace ulvo::scambo {
 
 namespace {
@@ -45,9 +47,19 @@ void BatchNotifier::log(const QString &text)
     write(QStringLiteral("info"), text);
 }
 
+void BatchNotifier::setLogFolder(const QString &folder)
+{
+    m_folder = folder;
+    for (const QString &text : std::exchange(m_notes, {}))
+        note(text);
+}
+
 void BatchNotifier::note(const QString &text)
 {
-    append(QStringLiteral("dettaglio"), text);
+    if (m_folder.isEmpty())
+        m_notes << text;
+    else
+        append(QStringLiteral("dettaglio"), text);
 }
 
 void BatchNotifier::write(const QString &kind, const QString &text)

@@ -7,6 +7,7 @@
 #include "ulvo95/core/notifier.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ulvo::scambo {
 
@@ -19,8 +20,9 @@ public:
     // command: what the run was asked to do, as the log shows it.
     explicit BatchNotifier(QString command);
 
-    // The folder of "Scambo.log"; empty: standard error only.
-    void setLogFolder(const QString &folder) { m_folder = folder; }
+    // The folder of "Scambo.log"; empty: standard error only. The notes
+    // given before it was known go there first.
+    void setLogFolder(const QString &folder);
 
     void message(Kind kind, const QString &text, const QString &title = QString()) override;
     Answer question(const QString &text, const QString &title = QString(),
@@ -29,7 +31,7 @@ public:
     // A line for the log and standard error, such as the exit code.
     void log(const QString &text);
     // A line for "Scambo.log" alone: the technical detail of a message the
-    // user reads in words of his own.
+    // user reads in words of his own; held until the log's folder is known.
     void note(const QString &text);
 
 private:
@@ -40,6 +42,7 @@ private:
 
     QString m_command;
     QString m_folder;
+    QStringList m_notes;  // given before the folder was known
     bool m_toldUnwritten = false;
 };
 

@@ -183,7 +183,8 @@ private:
         } catch (const std::exception &e) {
             if (StopsTheImport(e))
                 rethrow(e);
-            m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(describe(e)), line, physical, describe(e));
+            const QString why = describe(e);
+            m_log.entry(LoadResString(kStrLineFailure).arg(physical).arg(why), line, physical, why);
         }
     }
 

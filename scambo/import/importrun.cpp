@@ -279,6 +279,39 @@ void Savepoint::release()
     m_open = false;
 }
 
+namespace {
+
+// What the database refused of a line, in the user's words by SQLite's
+// kind of refusal; SQLite's own text (the constraint, the table and column
+// it names) is the log's detail alone. A refusal in the programs' own
+// words (a text longer than its column) stands as it is.
+QString refusal(const DbError &e)
+{
+    const QString &driver = e.driverText();
+    if (driver.isEmpty())
+        return e.message();
+    int words = 0;
+    if (driver.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        words = kStrRefusedReference;
+    else if (driver.contains(QLatin1String("NOT NULL constraint failed: ")))
+        words = kStrRefusedMissing;
+    else if (driver.contains(QLatin1String("UNIQUE constraint failed")))
+        words = kStrRefusedTwice;
+    else if (driver.contains(QLatin1String("datatype mismatch")))
+        words = kStrRefusedType;
+    else if (driver.contains(QLatin1String("constraint failed")))
+        words = kStrRefusedCheck;
+    if (words == 0)
+        return driver;
+    qWarning("%s: %s", qUtf8Printable(e.operation()), qUtf8Printable(driver));
+    // The column SQLite names, as "Plu.DesPlu".
+    if (words == kStrRefusedMissing)
+        return LoadResString(words).arg(driver.section(QLatin1Char('.'), -1).trimmed());
+    return LoadResString(words);
+}
+
+} // namespace
+
 void rethrow(const std::exception &e)
 {
     if (dynamic_cast<const BusyError *>(&e))
@@ -299,7 +332,7 @@ bool StopsTheImport(const std::exception &e)
 QString describe(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->driverText().isEmpty() ? db->message() : db->driverText();
+        return refusal(*db);
     if (const auto *error = dynamic_cast<const Error *>(&e))
         return error->message();
     return QString::fromUtf8(e.what());

@@ -344,6 +344,10 @@ TEST_F(ScamboProgramTest, ATemporaryFolderNoFileCanBeMadeInEndsWith78NamingIt)
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), c.folder);
+        // Started as cron starts it, with no runtime folder: Qt's own English
+        // about the folder it cannot make there is the log's alone (before,
+        // two "QStandardPaths: ..." lines stood first on standard error).
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         const Outcome r = Scambo({QStringLiteral("/A"), QStringLiteral("CHIUSURA_GIORNATA"), QStringLiteral("/L"),
                                   QStringLiteral("SI")},
                                  QString(), environment);
@@ -679,7 +683,7 @@ TEST_F(ScamboProgramTest, ADamagedIndexPageEndsTheCompactionWith78NamingTheRepai
     // line says what it did to each file.
     EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")}).status, 0);
     EXPECT_TRUE(Log().contains(QStringLiteral("Riparazione dei database conclusa: \"%1\" integro, verificato e compattato; "
-                                              "\"%2\" ricostruito con ")
+                                              "\"%2\" ricostruito, righe riprese: ")
                                    .arg(Db("ScaleApp.mdb"), Db("Scale.mdb"))))
         << Log().toStdString();
     EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Total_Plu")).toInt(), 3000);

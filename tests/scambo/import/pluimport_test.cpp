@@ -329,9 +329,19 @@ TEST_F(PluImportTest, ALongLineIsReadThroughKeepingOnlyTheRecord)
 }
 
 // A product the database refuses (a VAT code with no row), new or stored, is
-// logged in the words Qt's own query gives for it; the stored one keeps what
+// logged in the user's words, in the errors file and in the run's warning;
+// SQLite's own words are the log's detail alone. The stored one keeps what
 // it held and the good lines are committed.
-TEST_F(PluImportTest, AProductTheDatabaseRefusesIsLoggedInTheDatabasesWords)
+// Before: "FOREIGN KEY constraint failed", in English, in both.
+namespace {
+QStringList g_details;
+void keepDetail(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_details << text;
+}
+} // namespace
+
+TEST_F(PluImportTest, AProductTheDatabaseRefusesIsLoggedInTheUsersWordsItsDetailInTheLog)
 {
     run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, PzUnita) VALUES (5, 2, 2.5)"));
     QString refused;
@@ -347,9 +357,19 @@ TEST_F(PluImportTest, AProductTheDatabaseRefusesIsLoggedInTheDatabasesWords)
                                Line({{1, QStringLiteral("0005000002")}, {11, QStringLiteral("00000300")},
                                      {52, QStringLiteral("99")}}),
                                Kl("0005", "000003")};
-    EXPECT_EQ(Import(c, lines), ExitCode::ImportErrors);
-    EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 1 ") + refused, lines[0],
-                                             QStringLiteral("Errore alla riga 2 ") + refused, lines[1]}));
+    g_details.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&keepDetail);
+    const int code = Import(c, lines);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(code, ExitCode::ImportErrors);
+    const QString words = QStringLiteral("il database non accetta la riga: un suo codice rimanda a una riga che "
+                                         "l'archivio non ha (un'aliquota IVA, una tara, un gruppo merceologico, "
+                                         "un'etichetta, uno sconto, un peso fisso, un cliente o un periodo promozionale)");
+    EXPECT_EQ(LogLines(m_path), QStringList({QStringLiteral("Errore alla riga 1 ") + words, lines[0],
+                                             QStringLiteral("Errore alla riga 2 ") + words, lines[1]}));
+    EXPECT_EQ(bad, QStringList({QStringLiteral("prodotti.txt, riga 1: ") + words,
+                                QStringLiteral("prodotti.txt, riga 2: ") + words}));
+    EXPECT_EQ(g_details.filter(refused).size(), 2) << g_details.join(u'\n').toStdString();
     EXPECT_EQ(Plu(5, 1, "CodPlu"), QVariant());
     EXPECT_DOUBLE_EQ(Plu(5, 2, "PzUnita").toDouble(), 2.5);
     EXPECT_EQ(Plu(5, 3, "CodPlu").toInt(), 3);
