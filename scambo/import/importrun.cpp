@@ -326,7 +326,7 @@ void rethrow(const std::exception &e)
 
 bool StopsTheImport(const std::exception &e)
 {
-    return IsBusy(e) || DbError::IsDiskFull(e);
+    return IsBusy(e) || DbError::IsDiskFull(e) || DbError::IsDamaged(e);
 }
 
 QString describe(const std::exception &e)

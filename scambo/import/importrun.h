@@ -225,8 +225,8 @@ private:
 
 // A database error of another program holding the file: rethrown as BusyError.
 [[noreturn]] void rethrow(const std::exception &e);
-// No fault of a line: a database another program holds, or a full disk. The
-// whole import stops on it, nothing of it stored.
+// No fault of a line: a database another program holds, a full disk, or a
+// damaged file. The whole import stops on it, nothing of it stored.
 bool StopsTheImport(const std::exception &e);
 QString describe(const std::exception &e);
 

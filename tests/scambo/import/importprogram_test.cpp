@@ -1,5 +1,6 @@
 // The product import as a calling batch file runs it: exit codes, the error
 // log, the products stored, and a run killed half way.
+#include "tests/support/databasepages.h"
 #include "tests/ulvo95/shell/testinstallation.h"
 
 #include "scambo/import/importconfig.h"
@@ -269,6 +270,30 @@ TEST_F(ImportProgramTest, ARunKilledHalfWayLeavesTheProductsAsTheyWere)
     p.kill();
     p.waitForFinished();
     EXPECT_EQ(Products(), 0);
+}
+
+// A damaged index page the import writes through ends the run with 78, the
+// installation's code, in words that name the repair; no product of the file
+// is stored, and the repair makes the index again.
+// Before: 22 or 30, "database disk image is malformed" line by line.
+TEST_F(ImportProgramTest, ADamagedIndexPageEndsTheImportWith78NamingTheRepair)
+{
+    ulvotest::runOn(Data(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                           "INSERT INTO Plu (CodReparto, CodPlu, PromoDataA) SELECT 5, i, "
+                                           "printf('2026-01-01 00:%02d:%02d', i / 60 % 60, i % 60) FROM n"));
+    const std::vector<ulvotest::DatabasePage> leaves = ulvotest::LeavesOf(Data(), QStringLiteral("PluPromoEnd"));
+    ASSERT_GT(leaves.size(), 2u);
+    for (const ulvotest::DatabasePage &leaf : leaves)
+        ulvotest::OverwritePage(Data(), leaf.page);
+    const QString file = File("0005009001000001500000000000123\r\n0005009002000002500000000000124\r\n");
+    EXPECT_EQ(Scambo(Import(file)), 78) << m_err.toStdString();
+    EXPECT_EQ(ExitFile(), QByteArray("SET ERRORLEVELULVO=78\r\n"));
+    EXPECT_TRUE(m_err.contains(QStringLiteral("\"scambo /A RIPARA_DB\""))) << m_err.toStdString();
+    EXPECT_FALSE(m_err.contains(QStringLiteral("malformed"))) << m_err.toStdString();
+    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RIPARA_DB")}), 0) << m_err.toStdString();
+    EXPECT_EQ(Products(), 3000);
+    EXPECT_EQ(Scambo(Import(file)), 0) << m_err.toStdString();
+    EXPECT_EQ(Products(), 3002);
 }
 
 } // namespace
