@@ -13,12 +13,9 @@ using namespace ulvo::scambo;
 using namespace ulvo::scambo::exporting;
 using ulvo::ConfigTypeCode;
 
-struct ApartCase
+struct ApartCase : ulvo::test::LeftOutCase
 {
-    const char *name;
-    ConfigTypeCode family;
-    int day;             // of March 2026, the range's one day
-    const char *told;    // what the export says it left out; empty: nothing
+    int day;  // of March 2026, the range's one day
 };
 
 void PrintTo(const ApartCase &c, std::ostream *os)
@@ -45,11 +42,7 @@ protected:
         Plu("Total_Plu", "2026-03-05 21:00:00", 5, 1, 1250, 1500, 3);
         Plu("Total_Plu", "2026-03-05 21:00:00", 6, 7, 400, 200, 1);
         Plu("Total_Plu", "2026-03-05 18:40:00", 8, 3, 400, 300, 1);
-        config.name = QStringLiteral("DEMO");
-        config.type = QStringLiteral("KL");
-        config.formats.dateFormat = QStringLiteral("yyyymmdd");
-        config.formats.separator = QStringLiteral(",");
-        config.formats.decimals = 2;
+        config = DemoConfig("KL", ",");
         config.fields = {Field("CodReparto", 1, 3, "int"), Field("CodPlu", 4, 6, "int"),
                          Field("SalesValue", 10, 8, "float"), Field("SalesValue", 0, 0, "euro")};
     }
@@ -60,13 +53,8 @@ protected:
 TEST_P(ExportApartTest, SaysWhichClosingStoredApartItLeavesOut)
 {
     const ApartCase &c = GetParam();
-    ExportRun job;
-    job.path = Path("totali.txt");
-    job.family = c.family;
-    job.from = QDateTime(QDate(2026, 3, c.day), QTime(0, 0, 0));
-    job.to = QDateTime(QDate(2026, 3, c.day), QTime(23, 59, 59));
-    QString leftOut = QStringLiteral("not set");
-    job.leftOut = &leftOut;
+    QString leftOut;
+    const ExportRun job = DayRun(c.family, c.day, &leftOut);
     const int code = ExportPluTotals(ulvo::shared().gDatabase, config, job);
     EXPECT_EQ(leftOut, QString::fromUtf8(c.told));
     if (code == ExitCode::Success) {
@@ -80,10 +68,10 @@ TEST_P(ExportApartTest, SaysWhichClosingStoredApartItLeavesOut)
     "sono memorizzati a parte perché comprendono vendite di chiusure precedenti; il report dei totali li mostra a parte."
 
 const ApartCase kCases[] = {
-    {"TheFamilysDay", ConfigTypeCode::KL, 5, ULVO_KL_APART},
-    {"EveryFamily", ConfigTypeCode::All, 5, ULVO_KL_APART},
-    {"AnotherFamily", ConfigTypeCode::T422, 5, ""},
-    {"AnotherDay", ConfigTypeCode::KL, 4, ""},
+    {{"TheFamilysDay", ConfigTypeCode::KL, ULVO_KL_APART}, 5},
+    {{"EveryFamily", ConfigTypeCode::All, ULVO_KL_APART}, 5},
+    {{"AnotherFamily", ConfigTypeCode::T422, ""}, 5},
+    {{"AnotherDay", ConfigTypeCode::KL, ""}, 4},
 };
 
 #undef ULVO_KL_APART

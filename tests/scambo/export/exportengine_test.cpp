@@ -29,11 +29,7 @@ protected:
         Plu("Total_Plu", "2026-03-05 18:30:05", 9, 4, 45678, 120, 1);
         Plu("Total_Plu", "2026-03-05 18:30:05", 8, 3, 400, 300, 1);
         Plu("Total_Plu", "2026-03-04 19:00:00", 5, 1, 300, 250, 1);
-        config.name = QStringLiteral("DEMO");
-        config.type = QStringLiteral("KL");
-        config.formats.dateFormat = QStringLiteral("yyyymmdd");
-        config.formats.separator = QStringLiteral(",");
-        config.formats.decimals = 2;
+        config = DemoConfig("KL", ",");
         // Department, product, text, date, value, weight, record number; the
         // last row's end ends the record.
         config.fields = {Field("CodReparto", 1, 3, "int"),  Field("DesPlu", 11, 12, "text"),

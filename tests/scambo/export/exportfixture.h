@@ -7,9 +7,21 @@
 
 #include "scambo/export/exportengine.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 namespace ulvo::test {
+
+// A case of what an export of one day leaves out: its name, the family the
+// run asks for, and what the export says it left out (empty: nothing).
+struct LeftOutCase
+{
+    const char *name;
+    ConfigTypeCode family;
+    const char *told;
+};
 
 class ExportFixture : public SharedDbTest
 {
@@ -60,6 +72,32 @@ protected:
                                                 const char *valDefault = "")
     {
         return {QString::fromLatin1(column), 0, start, len, QString::fromLatin1(type), QString::fromLatin1(valDefault)};
+    }
+
+    // The configuration "DEMO" of type: days as yyyymmdd, amounts with two
+    // decimals after separator; its fields are the test's.
+    static scambo::exporting::ExportConfig DemoConfig(const char *type, const char *separator)
+    {
+        scambo::exporting::ExportConfig config;
+        config.name = QStringLiteral("DEMO");
+        config.type = QString::fromLatin1(type);
+        config.formats.dateFormat = QStringLiteral("yyyymmdd");
+        config.formats.separator = QString::fromLatin1(separator);
+        config.formats.decimals = 2;
+        return config;
+    }
+    // A run of family over one day of March 2026 into "totali.txt", what it
+    // leaves out said in *leftOut.
+    scambo::exporting::ExportRun DayRun(ConfigTypeCode family, int day, QString *leftOut) const
+    {
+        scambo::exporting::ExportRun job;
+        job.path = Path("totali.txt");
+        job.family = family;
+        job.from = QDateTime(QDate(2026, 3, day), QTime(0, 0, 0));
+        job.to = QDateTime(QDate(2026, 3, day), QTime(23, 59, 59));
+        *leftOut = QStringLiteral("not set");
+        job.leftOut = leftOut;
+        return job;
     }
 
     QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }

@@ -17,12 +17,9 @@ using namespace ulvo::scambo;
 using namespace ulvo::scambo::exporting;
 using ulvo::ConfigTypeCode;
 
-struct UntoldCase
+struct UntoldCase : ulvo::test::LeftOutCase
 {
-    const char *name;
-    ConfigTypeCode family;
     QStringList records;  // "department value", as the file holds them
-    const char *told;     // what the export says it left out
 };
 
 void PrintTo(const UntoldCase &c, std::ostream *os)
@@ -50,10 +47,7 @@ protected:
         Plu("Total_Plu", "2026-03-05 18:31:00", 3, 5, 700, 400, 2);
         Plu("Total_Plu", "2026-03-05 18:31:00", 0, 2, 200, 80, 1);
         Plu("Total_Plu", "2026-03-05 18:32:00", 0, 2, 150, 50, 1);
-        config.name = QStringLiteral("DEMO");
-        config.formats.dateFormat = QStringLiteral("yyyymmdd");
-        config.formats.separator = QStringLiteral(".");
-        config.formats.decimals = 2;
+        config = DemoConfig("", ".");
         config.fields = {Field("CodReparto", 1, 3, "int"), Field("SalesValue", 4, 8, "float")};
     }
 
@@ -66,13 +60,8 @@ TEST_P(ExportUntoldTest, EachFamilyGetsItsOwnClosingsAndWhatNoneCanTakeIsSaid)
     config.type = c.family == ConfigTypeCode::All ? QStringLiteral("*")
                   : c.family == ConfigTypeCode::KL ? QStringLiteral("KL")
                                                     : QStringLiteral("R");
-    ExportRun job;
-    job.path = Path("totali.txt");
-    job.family = c.family;
-    job.from = QDateTime(QDate(2026, 3, 5), QTime(0, 0, 0));
-    job.to = QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59));
-    QString leftOut = QStringLiteral("not set");
-    job.leftOut = &leftOut;
+    QString leftOut;
+    const ExportRun job = DayRun(c.family, 5, &leftOut);
     ASSERT_EQ(ExportPluTotals(ulvo::shared().gDatabase, config, job), ExitCode::Success);
     QStringList records;
     for (const QByteArray &line : Read(job.path).split('\n')) {
@@ -94,14 +83,12 @@ TEST_P(ExportUntoldTest, EachFamilyGetsItsOwnClosingsAndWhatNoneCanTakeIsSaid)
 
 INSTANTIATE_TEST_SUITE_P(
     Families, ExportUntoldTest,
-    ::testing::Values(UntoldCase{"Kl", ConfigTypeCode::KL, {QStringLiteral("5 12.50"), QStringLiteral("0 3.00")}, ULVO_UNTOLD},
-                      UntoldCase{"SerieR", ConfigTypeCode::R, {QStringLiteral("3 7.00"), QStringLiteral("0 2.00")},
-                                 ULVO_UNTOLD},
-                      UntoldCase{"All",
-                                 ConfigTypeCode::All,
+    ::testing::Values(UntoldCase{{"Kl", ConfigTypeCode::KL, ULVO_UNTOLD}, {QStringLiteral("5 12.50"), QStringLiteral("0 3.00")}},
+                      UntoldCase{{"SerieR", ConfigTypeCode::R, ULVO_UNTOLD},
+                                 {QStringLiteral("3 7.00"), QStringLiteral("0 2.00")}},
+                      UntoldCase{{"All", ConfigTypeCode::All, ""},
                                  {QStringLiteral("5 12.50"), QStringLiteral("0 3.00"), QStringLiteral("3 7.00"),
-                                  QStringLiteral("0 2.00"), QStringLiteral("0 1.50")},
-                                 ""}),
+                                  QStringLiteral("0 2.00"), QStringLiteral("0 1.50")}}),
     [](const ::testing::TestParamInfo<UntoldCase> &p) { return std::string(p.param.name); });
 
 } // namespace
