@@ -17,6 +17,7 @@
 #include "dbaccess/passwordhash.h"
 #include "ulvo95/core/guard.h"
 #include "ulvo95/core/sharedstate.h"
+#include "ulvo95/options/frmopzioni.h"
 #include "ulvo95/options/storeactions.h"
 #include "ulvo95/options/storemanagement.h"
 #include "ulvo95/shell/frmlogin.h"
@@ -51,7 +52,15 @@
 #include <functional>
 #include <set>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -594,7 +603,7 @@ private:
     bool m_mounted = false;
 };
 
-class DiskFaultTest : public OnADiskOfItsOwn, public StoreActionsTest, public ::testing::WithParamInterface<DiskFault>
+class OnItsOwnDiskTest : public OnADiskOfItsOwn, public StoreActionsTest
 {
 protected:
     void SetUp() override
@@ -636,6 +645,10 @@ protected:
         }
         return found;
     }
+};
+
+class DiskFaultTest : public OnItsOwnDiskTest, public ::testing::WithParamInterface<DiskFault>
+{
 };
 
 // Before: a full disk left the journal although every file was back, and
@@ -741,3 +754,152 @@ TEST_P(DiskFaultTest, LeavesNoWorkOverThePendingSwitchAndTheNextStartSettlesIt)
 INSTANTIATE_TEST_SUITE_P(Switch, DiskFaultTest,
                          ::testing::Values(DiskFault{"TheDiskFillsUp", false}, DiskFault{"TheDiskTurnsReadOnly", true}),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// A disk that, once a file whose path holds trigger has been opened on it,
+// refuses (EPERM) every open of a file below refused: a disk turning against
+// the settings' writes half way through a change. The kernel's access hooks
+// (fanotify, root only) decide each open of the disk's own mount alone.
+class RefusingDisk
+{
+public:
+    RefusingDisk(const QString &disk, const QString &trigger, const QString &refused)
+        : m_trigger(QFile::encodeName(trigger).toStdString())
+        , m_refused(QFile::encodeName(refused + QLatin1Char('/')).toStdString())
+    {
+        m_hooks = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
+        if (m_hooks < 0 || ::fanotify_mark(m_hooks, FAN_MARK_ADD | FAN_MARK_MOUNT, FAN_OPEN_PERM, AT_FDCWD,
+                                           QFile::encodeName(disk).constData()) != 0) {
+            unavailable = QStringLiteral("no access hooks on the disk: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        m_listener = std::thread([this] { listen(); });
+    }
+    ~RefusingDisk()
+    {
+        if (m_listener.joinable()) {
+            const std::uint64_t one = 1;
+            EXPECT_EQ(::write(m_stop, &one, sizeof one), ssize_t(sizeof one));
+            m_listener.join();
+        }
+        if (m_stop >= 0)
+            ::close(m_stop);
+        // Whatever waits on the hooks is let through as they close.
+        if (m_hooks >= 0)
+            ::close(m_hooks);
+    }
+    RefusingDisk(const RefusingDisk &) = delete;
+    RefusingDisk &operator=(const RefusingDisk &) = delete;
+
+    // The shop mends the disk: every open goes through again.
+    void mend() { m_mended = true; }
+    bool struck() const { return m_struck; }
+
+    QString unavailable;
+
+private:
+    void listen()
+    {
+        alignas(fanotify_event_metadata) char buffer[4096];
+        for (;;) {
+            pollfd waits[2] = {{m_hooks, POLLIN, 0}, {m_stop, POLLIN, 0}};
+            if (::poll(waits, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (waits[1].revents != 0)
+                return;
+            ssize_t left = ::read(m_hooks, buffer, sizeof buffer);
+            for (auto *event = reinterpret_cast<fanotify_event_metadata *>(buffer); left > 0 && FAN_EVENT_OK(event, left);
+                 event = FAN_EVENT_NEXT(event, left)) {
+                if (event->fd < 0)
+                    continue;
+                char path[PATH_MAX];
+                const std::string link = "/proc/self/fd/" + std::to_string(event->fd);
+                const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+                const std::string opened = size > 0 ? std::string(path, std::size_t(size)) : std::string();
+                if (opened.find(m_trigger) != std::string::npos)
+                    m_struck = true;
+                const bool refuse = m_struck && !m_mended && opened.rfind(m_refused, 0) == 0;
+                const fanotify_response response{event->fd, refuse ? std::uint32_t(FAN_DENY) : std::uint32_t(FAN_ALLOW)};
+                EXPECT_EQ(::write(m_hooks, &response, sizeof response), ssize_t(sizeof response));
+                ::close(event->fd);
+            }
+        }
+    }
+
+    const std::string m_trigger;
+    const std::string m_refused;
+    int m_hooks = -1;
+    int m_stop = -1;
+    std::thread m_listener;
+    std::atomic<bool> m_struck{false};
+    std::atomic<bool> m_mended{false};
+};
+
+class OptionsDiskFaultTest : public OnItsOwnDiskTest
+{
+};
+
+// Esegui in the options window turning multi-store on, while the settings'
+// disk refuses every write from the change's journal on: neither the commit
+// nor an undo can write them, nor can a settlement at once. The databases
+// stay closed, ulvo95 says so and closes, as File › Apri esercente does;
+// the next start settles the change, and the options saved before it, in
+// the one data database, are the shop's.
+TEST_F(OptionsDiskFaultTest, EseguiLeavesNoWorkOverTheChangeItCouldNotUndo)
+{
+    // A single store again, its options window open in the main window.
+    shared().gDatabase.close();
+    {
+        lotrix::MultiStore store;
+        store.setUlvoDir(inst.installDir());
+        store.Destroy();
+    }
+    inst.openShared();
+    ASSERT_EQ(current(), 0);
+    main.show();
+    auto *options = new frmOpzioni;
+    options->setAttribute(Qt::WA_DeleteOnClose);
+    main.mdiArea()->addSubWindow(options)->show();
+    options->opnEserc[1]->click();
+    // As typed: the shop's name is an edit the activation saves first.
+    for (auto [box, text] : {std::pair{options->txtFields[7], "Centro"}, std::pair{options->txtFields[5], "N01"},
+                             std::pair{options->txtFields[0], "Negozio del centro"}}) {
+        box->selectAll();
+        box->insert(QString::fromLatin1(text));
+    }
+
+    RefusingDisk refusing(disk, inst.installDir() + QLatin1Char('/') + QLatin1String(journal::kJournalName),
+                          disk + QStringLiteral("/config"));
+    if (!refusing.unavailable.isEmpty())
+        GTEST_SKIP() << refusing.unavailable.toStdString();
+    ulvotest::MessageScript boxes;
+    guarded([options] { options->cmdRun->click(); });
+    ASSERT_TRUE(refusing.struck());
+    ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u'\n').toStdString();
+    const QString said = boxes.texts.at(1);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Il cambio dei file dell'esercente non è riuscito"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(LoadResString(strings::options::kStrClosingToSettle))) << said.toStdString();
+    EXPECT_FALSE(shared().gDatabase.isOpen());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(journal::JournalLeft(inst.installDir()));
+
+    // The disk mended, the next start: as ulvo95's own begins.
+    refusing.mend();
+    installation::StartSettlement settled = installation::SettleAtStart(QStringLiteral("ulvo95"));
+    EXPECT_EQ(settled.refusal, QString());
+    settled.hold.reset();
+    EXPECT_FALSE(journal::JournalLeft(inst.installDir()));
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(shopOf(working()), QStringLiteral("N01 - Negozio del centro"));
+    EXPECT_FALSE(QFileInfo::exists(inst.installDir() + QStringLiteral(".MultiStore/Centro")));
+
+    // And the activation then works.
+    inst.openShared();
+    lotrix::MultiStore store;
+    store.setUlvoDir(inst.installDir());
+    store.Create(QStringLiteral("Centro"));
+    EXPECT_EQ(current(), 1);
+}
