@@ -76,10 +76,10 @@ TEST_P(ExportUntoldTest, EachFamilyGetsItsOwnClosingsAndWhatNoneCanTakeIsSaid)
 }
 
 #define ULVO_UNTOLD                                                                                                \
-    "Esportazione senza 1 righe di totali per prodotto (1,50 €), delle chiusure dal 05/03/2026 18:32:00 al "        \
-    "05/03/2026 18:32:00, di cui non si sa la famiglia: il registro delle chiusure non le elenca (una riparazione "  \
-    "del database non ha potuto leggerlo) e il loro reparto è collegato a reti di più famiglie. Sono ancora nel "   \
-    "database; il report dei totali le mostra."
+    "Esportazione senza le righe di totali per prodotto delle chiusure dal 05/03/2026 18:32:00 al 05/03/2026 "     \
+    "18:32:00 di cui non si sa la famiglia (righe: 1, per 1,50 €): il registro delle chiusure non le elenca (una "  \
+    "riparazione del database non ha potuto leggerlo) e il loro reparto è collegato a reti di più famiglie. Sono "  \
+    "ancora nel database; il report dei totali le mostra."
 
 INSTANTIATE_TEST_SUITE_P(
     Families, ExportUntoldTest,
