@@ -158,6 +158,8 @@ int LaidTexts::height(int width, int flags, const QString &text)
 void LaidTexts::draw(QPainter &painter, const QRect &box, int flags, const QString &text)
 {
     if (!laidOut(text, flags | Qt::TextDontClip, box.width())) {
+        // What was gathered first keeps its place before this text.
+        paintPending(painter);
         painter.setFont(m_font);
         painter.drawText(box, flags | Qt::TextDontClip, text);
         return;
@@ -182,11 +184,47 @@ void LaidTexts::draw(QPainter &painter, const QRect &box, int flags, const QStri
                 xoff = (box.width() - line.advance) / 2;
             const QPointF at(placed(box.x() + xoff), top + height);
             const bool textEnds = part == m_parts.back() && &line == &part->back();
-            for (const QGlyphRun &run : textEnds && line.lastRuns ? *line.lastRuns : line.runs)
-                painter.drawGlyphRun(at, run);
+            for (const QGlyphRun &run : textEnds && line.lastRuns ? *line.lastRuns : line.runs) {
+                if (m_gathering)
+                    gathered(painter, at, run);
+                else
+                    painter.drawGlyphRun(at, run);
+            }
             height += line.height;
         }
     }
+}
+
+void LaidTexts::gathered(QPainter &painter, const QPointF &at, const QGlyphRun &run)
+{
+    if (!m_pendingGlyphs.isEmpty() && (run.rawFont() != m_pending.rawFont() || run.flags() != m_pending.flags()))
+        paintPending(painter);
+    if (m_pendingGlyphs.isEmpty()) {
+        m_pending.setRawFont(run.rawFont());
+        m_pending.setFlags(run.flags());
+    }
+    m_pendingGlyphs += run.glyphIndexes();
+    // Each place as drawGlyphRun(at, run) adds it up, so that the glyph
+    // lands on the same 64th of a pixel.
+    for (const QPointF &place : run.positions())
+        m_pendingPlaces.push_back(at + place);
+}
+
+void LaidTexts::paintPending(QPainter &painter)
+{
+    if (m_pendingGlyphs.isEmpty())
+        return;
+    m_pending.setGlyphIndexes(m_pendingGlyphs);
+    m_pending.setPositions(m_pendingPlaces);
+    painter.drawGlyphRun(QPointF(0, 0), m_pending);
+    m_pendingGlyphs.clear();
+    m_pendingPlaces.clear();
+}
+
+void LaidTexts::flush(QPainter &painter)
+{
+    paintPending(painter);
+    m_gathering = false;
 }
 
 } // namespace ulvo::reports

@@ -39,6 +39,13 @@ public:
     // paints it.
     void draw(QPainter &painter, const QRect &box, int flags, const QString &text);
 
+    // Between gather() and flush(), the glyphs drawn are kept and painted by
+    // flush() as one run of each font in turn, at the same places: the texts
+    // of a row then cost a PDF one text object where each took its own, with
+    // its colour, state and font set again.
+    void gather() { m_gathering = true; }
+    void flush(QPainter &painter);
+
     const QFont &font() const { return m_font; }
     // What the lines kept take now, about.
     std::size_t bytes() const { return m_bytes; }
@@ -79,6 +86,14 @@ private:
     // that those of the text at hand stay where they are as others are added.
     std::unordered_map<Key, std::vector<Line>, KeyHash> m_kept;
     std::vector<const std::vector<Line> *> m_parts;   // the paragraphs of the text at hand
+    // The glyphs gathered and not yet painted, of one font, where they stand on the page.
+    bool m_gathering = false;
+    QGlyphRun m_pending;
+    QList<quint32> m_pendingGlyphs;
+    QList<QPointF> m_pendingPlaces;
+    // Adds run, drawn at at, to the glyphs gathered.
+    void gathered(QPainter &painter, const QPointF &at, const QGlyphRun &run);
+    void paintPending(QPainter &painter);
 };
 
 } // namespace ulvo::reports

@@ -978,13 +978,17 @@ public:
         const int top = rowSpace(height);
         if (!m_paint)
             return;
+        // A row's texts go out together; a row cut to a page keeps within it, each text clipped.
+        const bool cut = height > page();
+        if (!cut)
+            m_bodyTexts.gather();
         for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
             const QRect r(m_cols[c].first, top, m_cols[c].second, std::min(height, page()));
             const int flags = alignFlags(m_def.columns[c].align);
-            // A row cut to a page keeps within it.
             drawText(m_bodyTexts, r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0),
-                     m_engine.cell(row, c), height > page());
+                     m_engine.cell(row, c), cut);
         }
+        m_bodyTexts.flush(m_painter);
     }
 
     // A group or total line: the caption from the left, each sum under its

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QtEndian>
@@ -116,9 +117,7 @@ TEST_P(KeptGlyphs, DrawAndMeasureAsQtDoes)
 
 constexpr int kWrap = Qt::TextWordWrap;
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, KeptGlyphs,
-    ::testing::Values(
+const auto kBoxes = ::testing::Values(
         Box{"one_line", u"Chiusura giornata KL", Qt::AlignLeft | Qt::AlignTop, 400, 40},
         Box{"job_name_with_blank_wrapped", u"AGGIORNA CONFIGURAZIONE REPARTI ", Qt::AlignLeft | kWrap, 150, 120},
         Box{"figure_right", u"1.234.567,89", Qt::AlignRight | Qt::AlignVCenter, 300, 37},
@@ -137,8 +136,61 @@ INSTANTIATE_TEST_SUITE_P(
         Box{"right_with_trailing_blank", u"AZZERA TOTALI ", Qt::AlignRight, 300, 40},
         Box{"tab", u"Codice\t12", Qt::AlignLeft, 300, 40},
         Box{"right_to_left", u"שלום 12", Qt::AlignRight, 300, 40},
-        Box{"empty", u"", Qt::AlignLeft, 100, 40}),
-    [](const ::testing::TestParamInfo<Box> &info) { return std::string(info.param.name); });
+        Box{"empty", u"", Qt::AlignLeft, 100, 40});
+
+INSTANTIATE_TEST_SUITE_P(Texts, KeptGlyphs, kBoxes,
+                         [](const ::testing::TestParamInfo<Box> &info) { return std::string(info.param.name); });
+
+// The texts of a row gathered and painted together: every pixel as where
+// each is painted alone, and in a PDF file one text object for a row of
+// texts laid out alike, however many its texts; one that drawText lays out
+// otherwise keeps its place between them.
+TEST(LaidTexts, GatheredPaintAsEachAlone)
+{
+    std::vector<Box> boxes;
+    for (const Box &box : std::initializer_list<Box>{
+             {"job", u"AGGIORNA CONFIGURAZIONE REPARTI ", Qt::AlignLeft | kWrap, 150, 120},
+             {"figure", u"1.234.567,89", Qt::AlignRight | Qt::AlignVCenter, 300, 37},
+             {"message", u"Trasmissione n. 12\r\nBilancia 1: trasmissione completata\r\n", Qt::AlignLeft | kWrap, 420, 240},
+             {"centred", u"Sì", Qt::AlignHCenter | Qt::AlignVCenter, 77, 41},
+             {"tab", u"Codice\t12", Qt::AlignLeft, 300, 40},
+             {"after_the_tab", u"Valore tara complessivo", Qt::AlignHCenter | kWrap, 90, 150}})
+        boxes.push_back(box);
+    const auto place = [](std::size_t i, const Box &box) { return QRect(13 + int(i) * 37, 7 + int(i) * 260, box.width, box.height); };
+    const auto paint = [&](QPainter &painter, LaidTexts &laid, bool gathered, std::size_t count) {
+        if (gathered)
+            laid.gather();
+        for (std::size_t i = 0; i < count; ++i)
+            laid.draw(painter, place(i, boxes[i]), boxes[i].flags, QString::fromUtf16(boxes[i].text));
+        laid.flush(painter);
+    };
+    for (const bool bold : {false, true}) {
+        std::vector<QImage> images;
+        for (const bool gathered : {false, true}) {
+            QImage image(900, 1700, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            LaidTexts laid(Font(bold), &image);
+            paint(painter, laid, gathered, boxes.size());
+            images.push_back(image);
+        }
+        EXPECT_TRUE(images[0] == images[1]) << (bold ? "bold" : "regular");
+
+        const auto textObjects = [](const QList<QByteArray> &streams) {
+            qsizetype count = 0;
+            for (const QByteArray &stream : streams)
+                count += stream.count("\nBT\n");
+            return count;
+        };
+        for (const auto &[count, objects] : {std::pair<std::size_t, qsizetype>{4, 1}, {boxes.size(), 3}}) {
+            const QList<QByteArray> drawn = Drawn([&](QPainter &painter, QPdfWriter &writer) {
+                LaidTexts laid(Font(bold), &writer);
+                paint(painter, laid, true, count);
+            });
+            EXPECT_EQ(textObjects(drawn), objects) << count << " texts, " << (bold ? "bold" : "regular");
+        }
+    }
+}
 
 // Texts that never come again are let go past the bound: a report of a
 // million different messages keeps no more than that.
