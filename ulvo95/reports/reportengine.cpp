@@ -6,6 +6,7 @@
 #include "platform/locale.h"
 #include "resources/strings/ids/reports.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/reports/laidtexts.h"
 #include "ulvo95/reports/reporterror.h"
 #include "ulvo95/reports/reportformat.h"
 #include "ulvo95/reports/selectionformula.h"
@@ -849,7 +850,9 @@ public:
         , m_title(boldFont(kTitlePoints))
         , m_bodyMetrics(m_body, &device)
         , m_boldMetrics(m_bold, &device)
-        , m_titleMetrics(m_title, &device)
+        , m_bodyTexts(m_body, &device)
+        , m_boldTexts(m_bold, &device)
+        , m_titleTexts(m_title, &device)
         , m_line(m_bodyMetrics.lineSpacing())
         , m_footerTop(m_area.bottom() - m_line)
         , m_bottom(m_footerTop - m_line / 2)
@@ -859,8 +862,6 @@ public:
     {
         if (m_paint && !m_painter.begin(&device))
             throw ReportError(LoadResString(kStrPrintFailed).arg(m_def.fileName));
-        if (m_paint)
-            m_painter.setFont(m_body);
         for (std::size_t i = 0; i < m_def.columns.size(); ++i)
             if (layout.wrap[i])
                 m_wrapColumns.push_back(int(i));
@@ -907,23 +908,19 @@ public:
             m_y += head.height;
             return;
         }
-        setFont(m_title);
         for (std::size_t t = 0; t < head.titleHeights.size(); ++t)
-            wrappedLine(head.titles[t], head.titleHeights[t]);
-        setFont(m_body);
+            wrappedLine(m_titleTexts, head.titles[t], head.titleHeights[t]);
         for (std::size_t h = 0; h < head.headerHeights.size(); ++h)
-            wrappedLine(head.headers[h], head.headerHeights[h]);
+            wrappedLine(m_bodyTexts, head.headers[h], head.headerHeights[h]);
         m_y += m_line / 2;
-        setFont(m_bold);
         for (std::size_t i = 0; i < m_def.columns.size(); ++i)
-            drawText(QRect(m_cols[i].first, m_y, m_cols[i].second, head.captionHeight),
+            drawText(m_boldTexts, QRect(m_cols[i].first, m_y, m_cols[i].second, head.captionHeight),
                      alignFlags(m_def.columns[i].align) | Qt::AlignBottom | Qt::TextWordWrap, head.captions[i]);
         m_y += head.captionHeight;
         m_painter.drawLine(left(), m_y, left() + width(), m_y);
         m_y += m_line / 4;
-        setFont(m_body);
         if (!m_def.footer.isEmpty())
-            drawText(QRect(left(), m_footerTop, width(), m_line), Qt::AlignHCenter | Qt::AlignVCenter,
+            drawText(m_bodyTexts, QRect(left(), m_footerTop, width(), m_line), Qt::AlignHCenter | Qt::AlignVCenter,
                      m_engine.expand(m_def.footer, m_page, nullptr));
     }
 
@@ -931,11 +928,9 @@ public:
     void groupHeader(const QString &header, const Row *row)
     {
         room(2 * m_line);
-        setFont(m_bold);
         if (m_paint && row)
-            drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter,
+            drawText(m_boldTexts, QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter,
                      m_engine.expand(header, m_page, row));
-        setFont(m_body);
         m_y += m_line;
     }
 
@@ -983,13 +978,17 @@ public:
         const int top = rowSpace(height);
         if (!m_paint)
             return;
+        // A row's texts go out together; a row cut to a page keeps within it, each text clipped.
+        const bool cut = height > page();
+        if (!cut)
+            m_bodyTexts.gather();
         for (std::size_t c = 0; c < m_def.columns.size(); ++c) {
             const QRect r(m_cols[c].first, top, m_cols[c].second, std::min(height, page()));
             const int flags = alignFlags(m_def.columns[c].align);
-            // A row cut to a page keeps within it.
-            drawText(r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0), m_engine.cell(row, c),
-                     height > page());
+            drawText(m_bodyTexts, r, flags | Qt::AlignTop | (m_wrap[c] ? int(Qt::TextWordWrap) : 0),
+                     m_engine.cell(row, c), cut);
         }
+        m_bodyTexts.flush(m_painter);
     }
 
     // A group or total line: the caption from the left, each sum under its
@@ -1003,8 +1002,7 @@ public:
                 firstSum = std::min(firstSum, m_cols[c].first);
         const bool apart = m_boldMetrics.horizontalAdvance(caption) > firstSum - left() - m_line / 2;
         room(apart ? 2 * m_line : m_line);
-        setFont(m_bold);
-        drawText(QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        drawText(m_boldTexts, QRect(left(), m_y, width(), m_line), Qt::AlignLeft | Qt::AlignVCenter, caption);
         if (apart)
             m_y += m_line;
         for (int i = 0; m_paint && sums && i < fields.size(); ++i) {
@@ -1012,10 +1010,10 @@ public:
             if (c < 0)
                 continue;
             const ReportColumn &shown = m_def.columns[c];
-            drawText(QRect(m_cols[c].first, m_y, m_cols[c].second, m_line), alignFlags(shown.align) | Qt::AlignVCenter,
+            drawText(m_boldTexts, QRect(m_cols[c].first, m_y, m_cols[c].second, m_line),
+                     alignFlags(shown.align) | Qt::AlignVCenter,
                      formatValue((*sums)[std::size_t(i)], shown, m_engine.m_currency, m_engine.m_priceFactor));
         }
-        setFont(m_body);
         m_y += m_line;
     }
 
@@ -1034,29 +1032,28 @@ private:
     // The most a row takes: a page below its head.
     int page() const { return m_bottom - m_area.top(); }
 
-    int measuredHeight(int c, const QString &text) const
+    int measuredHeight(int c, const QString &text)
     {
-        return m_bodyMetrics
-            .boundingRect(QRect(0, 0, m_cols[std::size_t(c)].second, 100 * m_line),
-                          Qt::TextWordWrap | alignFlags(m_def.columns[std::size_t(c)].align), text)
-            .height();
-    }
-
-    void setFont(const QFont &font)
-    {
-        if (m_paint)
-            m_painter.setFont(font);
+        return m_bodyTexts.height(m_cols[std::size_t(c)].second,
+                                  Qt::TextWordWrap | alignFlags(m_def.columns[std::size_t(c)].align), text);
     }
 
     // Every box holds its text whole, its width measured on its texts and
     // its height a line of the type, which small type overshoots by a pixel:
     // a text clipped to its box costs a PDF a clip path and two saves, three
     // times the weight of the text on a page of figures. Only a row cut to a
-    // page is clipped.
-    void drawText(const QRect &r, int flags, const QString &text, bool clip = false)
+    // page is clipped. A text is drawn from its kept glyphs, in the type of
+    // texts.
+    void drawText(LaidTexts &texts, const QRect &r, int flags, const QString &text, bool clip = false)
     {
-        if (m_paint)
-            m_painter.drawText(r, flags | (clip ? 0 : int(Qt::TextDontClip)), text);
+        if (!m_paint)
+            return;
+        if (clip) {
+            m_painter.setFont(texts.font());
+            m_painter.drawText(r, flags, text);
+            return;
+        }
+        texts.draw(m_painter, r, flags, text);
     }
 
     int columnOf(const QString &field) const
@@ -1073,9 +1070,9 @@ private:
             startPage();
     }
 
-    void wrappedLine(const QString &text, int height)
+    void wrappedLine(LaidTexts &texts, const QString &text, int height)
     {
-        drawText(QRect(left(), m_y, width(), height), Qt::AlignLeft | Qt::TextWordWrap, text);
+        drawText(texts, QRect(left(), m_y, width(), height), Qt::AlignLeft | Qt::TextWordWrap, text);
         m_y += height;
     }
 
@@ -1106,25 +1103,21 @@ private:
             m_headNamesPage = m_headNamesPage || shown != m_engine.expand(text, m_page + 1, nullptr);
             return shown;
         };
-        const auto add = [&](const QFontMetrics &metrics, const QStringList &texts, QStringList &shown,
+        const auto add = [&](LaidTexts &laid, const QStringList &texts, QStringList &shown,
                              std::vector<int> &heights) {
             for (const QString &t : texts) {
                 shown << expand(t);
-                heights.push_back(metrics
-                                      .boundingRect(QRect(left(), 0, width(), 10 * m_line),
-                                                    Qt::AlignLeft | Qt::TextWordWrap, shown.back())
-                                      .height());
+                heights.push_back(laid.height(width(), Qt::AlignLeft | Qt::TextWordWrap, shown.back()));
                 head.height += heights.back();
             }
         };
-        add(m_titleMetrics, m_def.titles, head.titles, head.titleHeights);
-        add(m_bodyMetrics, m_def.headers, head.headers, head.headerHeights);
+        add(m_titleTexts, m_def.titles, head.titles, head.titleHeights);
+        add(m_bodyTexts, m_def.headers, head.headers, head.headerHeights);
         head.captionHeight = m_line;
         for (std::size_t i = 0; i < m_def.columns.size(); ++i) {
             head.captions << captionText(expand(m_def.columns[i].caption));
-            const QRect need = m_boldMetrics.boundingRect(QRect(0, 0, m_cols[i].second, 10 * m_line),
-                                                          Qt::TextWordWrap, head.captions.back());
-            head.captionHeight = std::max(head.captionHeight, need.height());
+            head.captionHeight = std::max(head.captionHeight,
+                                          m_boldTexts.height(m_cols[i].second, Qt::TextWordWrap, head.captions.back()));
         }
         head.height += m_line / 2 + head.captionHeight + m_line / 4;
         m_head = std::move(head);
@@ -1144,7 +1137,9 @@ private:
     const QFont m_title;
     const QFontMetrics m_bodyMetrics;
     const QFontMetrics m_boldMetrics;
-    const QFontMetrics m_titleMetrics;
+    LaidTexts m_bodyTexts;
+    LaidTexts m_boldTexts;
+    LaidTexts m_titleTexts;
     const int m_line;
     const int m_footerTop;
     const int m_bottom;
