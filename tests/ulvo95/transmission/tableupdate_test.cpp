@@ -36,7 +36,7 @@ using Jobs = std::vector<QString>;
 // The jobs of a KL department.
 const QString kClearProducts = QStringLiteral("CANCELLAZIONE PRODOTTI KL");
 const QString kAllProducts = QStringLiteral("AGG. TUTTI I PRODOTTI KL");
-const QString kClearTotals = QStringLiteral("AZZERA TOTALI ");
+const QString kClearTotals = QStringLiteral("AZZERA TOTALI KL");
 
 class TableUpdateTest : public test::SenderRowsTest
 {
