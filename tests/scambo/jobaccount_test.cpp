@@ -88,6 +88,21 @@ TEST(JobAccount, EveryJobsLastLineSaysWhatItDid)
         {"day closing", "../Rq740/Vx_Relay --book-sales 10 ../Rq740 >/dev/null && ./scambo /A CHIUSURA_GIORNATA", 0,
          "info", "^Chiusura giornata completata il \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: totali letti, memorizzati e "
                  "macchine azzerate \\(.*\\)\\.$"},
+        // Nothing sold since the closing, then a reading that fails: the
+        // subtotals export says which, and that it wrote nothing.
+        {"subtotals export of nothing sold", "./scambo /A SUBTOTALI_PLU /T KL /C DEMO /F subvuoto.txt", 12, "errore",
+         "^Attenzione: Nessun subtotale dei prodotti da esportare per la configurazione DEMO di tipo KL: le bilance "
+         "non hanno vendite dall'ultima chiusura giornata, e nulla è stato scritto nel file \"(.*/subvuoto\\.txt)\"\\.$",
+         [](const QRegularExpressionMatch &m, const ulvotest::DemoInstallation &) {
+             EXPECT_FALSE(QFileInfo::exists(m.captured(1)));
+         }},
+        {"subtotals export whose reading fails",
+         "echo fail > ../Rq740/simulator.fault && ./scambo /A SUBTOTALI_PLU /T KL /C DEMO /F subvuoto.txt", 12,
+         "errore",
+         "^Attenzione: Nessun subtotale dei prodotti da esportare per la configurazione DEMO di tipo KL: la lettura "
+         "dalle bilance non è riuscita, e nulla è stato scritto nel file \".*/subvuoto\\.txt\"\\. Il motivo è nel log "
+         "delle trasmissioni \\(Ulvo 95, Strumenti › Log trasmissioni\\.\\.\\.\\): ripetere l'esportazione quando le "
+         "bilance rispondono\\.$"},
         {"totals export", "./scambo /A ESPORTA_TOTALI /T KL /C DEMO /F totali.txt", 0, "info",
          "^Esportati i totali dei prodotti delle chiusure dal " + date.toStdString() + " al " + date.toStdString()
              + ", configurazione DEMO di tipo KL: (\\d+) righe scritte nel file \"(.*/totali\\.txt)\"\\.$",
