@@ -10,6 +10,7 @@
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/subtotalreports.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace ulvo::scambo::exporting {
@@ -73,6 +74,17 @@ QString exportFailed(const Account &a, const ExportRun &run, const QString &erro
              command);
 }
 
+// Why the file given cannot take the export, and what to do.
+QString unusableFile(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return LoadResString(kStrNoExportFile);
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        return LoadResString(kStrExportFolderMissing).arg(target.absolutePath());
+    return LoadResString(kStrExportFileUnwritable).arg(target.absoluteFilePath());
+}
+
 int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last,
               const QString &command)
 {
@@ -83,8 +95,12 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     std::optional<ExportConfig> config;
     if (ExportConfigExists(db, kind, name, type))
         config = LoadExportConfig(db, kind, name, type);
-    if (!config)
+    if (!config) {
+        context.lastLine = LoadResString(kStrNoExportConfig)
+                               .arg(LoadResString(kind == kCarcasses ? kStrOfCarcasses : kStrOfProducts), name, type,
+                                    command);
         return ExitCode::ExportNoConfig;
+    }
     const ConfigTypeCode family = configTypeOrKl(type);
 
     ExportRun run;
@@ -102,8 +118,10 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     run.leftOut = &leftOut;
     qint64 written = 0;
     run.written = &written;
-    if (!TestOutputFile(run.path, run.append))
+    if (!TestOutputFile(run.path, run.append)) {
+        context.lastLine = unusableFile(run.path);
         return ExitCode::ExportBadFile;
+    }
     // Whole seconds, as the reading's log rows are stamped.
     const QDateTime reading = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     if (mode == TotalsMode::Subtotals)

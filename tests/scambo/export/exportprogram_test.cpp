@@ -116,6 +116,50 @@ TEST_F(ExportProgramTest, RefusalsBeforeTheExport)
         << m_err.toStdString();
 }
 
+// An export refused before it begins ends naming the configuration or the
+// file it could not use and what to do, never only the code's text.
+TEST_F(ExportProgramTest, ARefusalNamesWhatItCouldNotUse)
+{
+    Totals(QDate::currentDate());
+    // A folder where the file should be: no export writes over it.
+    const QString folder = File("totali");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        const char *what;
+        QStringList args;
+        int code;
+        QString last;
+    } cases[] = {
+        {"no configuration of that name", Export(File("totali.txt"), "ALTRA"), 10,
+         QStringLiteral("Nessuna configurazione di esportazione dei totali dei prodotti di nome \"ALTRA\" e di tipo KL: "
+                        "nulla è stato esportato. Le configurazioni si creano e si modificano nella finestra che si apre "
+                        "con /A ESPORTA_TOTALI senza altre opzioni.")},
+        {"no carcass configuration", Export(File("totali.txt"), "DEMO", "ESPORTA_CARCASSA"), 10,
+         QStringLiteral("Nessuna configurazione di esportazione dei totali delle carcasse di nome \"DEMO\" e di tipo KL: "
+                        "nulla è stato esportato. Le configurazioni si creano e si modificano nella finestra che si apre "
+                        "con /A ESPORTA_CARCASSA senza altre opzioni.")},
+        {"a folder that does not exist", Export(File("manca/totali.txt")), 11,
+         QStringLiteral("La cartella \"%1\" del file di esportazione non esiste: nulla è stato esportato. Indicare con "
+                        "/F un file in una cartella che esiste e ripetere l'esportazione.")
+             .arg(File("manca"))},
+        {"a folder in place of the file", Export(folder), 11,
+         QStringLiteral("Il file \"%1\" non si può scrivere: nulla è stato esportato. Indicare con /F un file che si "
+                        "può scrivere, in una cartella in cui si possono creare file, e ripetere l'esportazione.")
+             .arg(folder)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Scambo(c.args), c.code) << m_err.toStdString();
+        const QStringList lines = m_err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2) << m_err.toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("scambo %1 info: Codice di uscita %2").arg(c.args[1]).arg(c.code));
+        EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("scambo %1 errore: Attenzione: %2").arg(c.args[1], c.last));
+    }
+    EXPECT_FALSE(QFile::exists(File("totali.txt")));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
 TEST_F(ExportProgramTest, AValueThatDoesNotFitGives13)
 {
     inst.execData(QStringLiteral("UPDATE TabExportPlu SET Len = 4 WHERE DesFieldPluDb = 'SalesValue'"));
