@@ -141,7 +141,12 @@ TEST(JobAccount, EveryJobsLastLineSaysWhatItDid)
         {"marker reset outside an installation", "cd .. && ./Ulvo95/scambo /A NUOVA_VER_RQ740", 0, "info",
          "^Nessun file Ulvo95Ins\\.stp nella cartella corrente \".*/demo\": nulla da fare$"},
         {"EAN-128 conversion of no file", "./scambo /A SCANNER_FILE /F nessuno.txt /O convertito.txt", 21, "errore",
-         "^Attenzione: Il file non è utilizzabile per l'importazione o non esiste$"},
+         "^Attenzione: Conversione del file EAN-128 \"(.*)/demo/Ulvo95/nessuno\\.txt\" nel file \"\\1/demo/Ulvo95/"
+         "convertito\\.txt\" non riuscita: ERRORE 02: File di input non trovato\\.$"},
+        {"carcass import of no configuration", "./scambo /A IMPORTA_CARCASSA /C NESSUNA /T KL /F carcasse.txt", 20,
+         "errore",
+         "^Attenzione: Nessuna configurazione di importazione delle carcasse di nome \"NESSUNA\" e di tipo KL: nulla "
+         "è stato importato\\.$"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
