@@ -7,8 +7,10 @@
 #include "scambo/export/exportengine.h"
 #include "scambo/maintenance/compaction.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/subtotalreports.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace ulvo::scambo::exporting {
@@ -18,22 +20,73 @@ namespace {
 using namespace ulvo::strings::scambo;
 using namespace ulvo::strings::shell;
 
-// What a clean export wrote, and where.
-QString exported(const JobContext &context, int kind, const ExportRun &run, qint64 written)
+const QString kRangeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
+// What an export is about, as its last line names it.
+struct Account
 {
-    const QString what = LoadResString(kind == kCarcasses ? kStrOfCarcasses : kStrOfProducts);
-    const QString where = QFileInfo(run.path).absoluteFilePath();
-    const QString lines = run.append ? Counted(written, kStrRecordAppended, kStrRecordsAppended).arg(where)
-                                     : Counted(written, kStrRecordWritten, kStrRecordsWritten).arg(where);
-    const QString name = context.arguments.value('C');
-    const QString type = context.arguments.value('T').trimmed().toUpper();
-    if (run.mode == TotalsMode::Subtotals)
-        return LoadResString(kStrExportedLive).arg(what, name, type, lines);
-    const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-    return LoadResString(kStrExportedClosed).arg(what, run.from.toString(format), run.to.toString(format), name, type, lines);
+    QString what;   // "dei prodotti", "delle carcasse"
+    QString name;   // the configuration
+    QString type;   // its type code, as the batch gave it
+    QString where;  // the file
+};
+
+Account accountOf(const JobContext &context, int kind, const ExportRun &run)
+{
+    return {LoadResString(kind == kCarcasses ? kStrOfCarcasses : kStrOfProducts), context.arguments.value('C'),
+            context.arguments.value('T').trimmed().toUpper(), QFileInfo(run.path).absoluteFilePath()};
 }
 
-int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last)
+// What a clean export wrote, and where.
+QString exported(const Account &a, const ExportRun &run, qint64 written)
+{
+    const QString lines = run.append ? Counted(written, kStrRecordAppended, kStrRecordsAppended).arg(a.where)
+                                     : Counted(written, kStrRecordWritten, kStrRecordsWritten).arg(a.where);
+    if (run.mode == TotalsMode::Subtotals)
+        return LoadResString(kStrExportedLive).arg(a.what, a.name, a.type, lines);
+    return LoadResString(kStrExportedClosed)
+        .arg(a.what, run.from.toString(kRangeFormat), run.to.toString(kRangeFormat), a.name, a.type, lines);
+}
+
+// Why an export wrote nothing, and what to do: the closings of the range
+// hold no totals of the configuration's families, or the scales read now
+// sold nothing since the last closing (readFailed: their reading failed).
+QString nothingToExport(const Account &a, int kind, const ExportRun &run, bool readFailed)
+{
+    if (run.mode == TotalsMode::Subtotals)
+        return LoadResString(readFailed ? kStrSubtotalsNotRead : kStrNoSubtotals).arg(a.what, a.name, a.type, a.where);
+    const QString from = run.from.toString(kRangeFormat);
+    const QString to = run.to.toString(kRangeFormat);
+    if (kind == kCarcasses)
+        return LoadResString(kStrNoClosedCarcasses).arg(from, to, a.name, a.type, a.where);
+    return LoadResString(kStrNoClosedTotals).arg(a.what, from, to, a.name, a.type, a.where);
+}
+
+// What stopped an export, in which closings or scales, and what to do;
+// command: the job's, whose window edits the configuration.
+QString exportFailed(const Account &a, const ExportRun &run, const QString &error, const QString &command)
+{
+    const QString why = error.endsWith(QLatin1Char('.')) ? error.chopped(1) : error;
+    if (run.mode == TotalsMode::Subtotals)
+        return LoadResString(kStrLiveExportFailed).arg(a.what, a.name, a.type, why, a.where, command);
+    return LoadResString(kStrClosedExportFailed)
+        .arg(a.what, run.from.toString(kRangeFormat), run.to.toString(kRangeFormat), a.name, a.type, why, a.where,
+             command);
+}
+
+// Why the file given cannot take the export, and what to do.
+QString unusableFile(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return LoadResString(kStrNoExportFile);
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        return LoadResString(kStrExportFolderMissing).arg(target.absolutePath());
+    return LoadResString(kStrExportFileUnwritable).arg(target.absoluteFilePath());
+}
+
+int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first, const QDate &last,
+              const QString &command)
 {
     const Arguments &a = context.arguments;
     Database &db = context.database();
@@ -42,8 +95,12 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     std::optional<ExportConfig> config;
     if (ExportConfigExists(db, kind, name, type))
         config = LoadExportConfig(db, kind, name, type);
-    if (!config)
+    if (!config) {
+        context.lastLine = LoadResString(kStrNoExportConfig)
+                               .arg(LoadResString(kind == kCarcasses ? kStrOfCarcasses : kStrOfProducts), name, type,
+                                    command);
         return ExitCode::ExportNoConfig;
+    }
     const ConfigTypeCode family = configTypeOrKl(type);
 
     ExportRun run;
@@ -61,20 +118,28 @@ int runExport(JobContext &context, int kind, TotalsMode mode, const QDate &first
     run.leftOut = &leftOut;
     qint64 written = 0;
     run.written = &written;
-    if (!TestOutputFile(run.path, run.append))
+    if (!TestOutputFile(run.path, run.append)) {
+        context.lastLine = unusableFile(run.path);
         return ExitCode::ExportBadFile;
+    }
+    // Whole seconds, as the reading's log rows are stamped.
+    const QDateTime reading = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     if (mode == TotalsMode::Subtotals)
         ReadSubtotals(db, kind, family);
 
     const int code = kind == kCarcasses ? ExportCarcassTotals(db, *config, run) : ExportPluTotals(db, *config, run);
-    if (!error.isEmpty())
-        context.notifier.message(Notifier::Kind::Warning, error, LoadResString(kStrAttention));
     // On standard error and in the log, whatever the export's outcome.
     if (!leftOut.isEmpty())
         context.notifier.message(Notifier::Kind::Warning, leftOut, LoadResString(kStrAttention));
+    const Account account = accountOf(context, kind, run);
     if (code == ExitCode::Success) {
         maintenance::CompactAfterJob(context);
-        context.lastLine = exported(context, kind, run, written);
+        context.lastLine = exported(account, run, written);
+    } else if (code == ExitCode::ExportNoTotals) {
+        context.lastLine =
+            nothingToExport(account, kind, run, mode == TotalsMode::Subtotals && UlvoConstant::IsErrorNow(db, reading));
+    } else if (!error.isEmpty()) {
+        context.lastLine = exportFailed(account, run, error, command);
     }
     return code;
 }
@@ -94,23 +159,24 @@ void ReadSubtotals(Database &db, int kind, ConfigTypeCode family)
 int BatchExportTotals(JobContext &context)
 {
     const QDate today = QDate::currentDate();
-    return runExport(context, kProducts, TotalsMode::Closed, dateOr(context, 'S', today), dateOr(context, 'E', today));
+    return runExport(context, kProducts, TotalsMode::Closed, dateOr(context, 'S', today), dateOr(context, 'E', today),
+                     QStringLiteral("ESPORTA_TOTALI"));
 }
 
 int BatchExportCarcass(JobContext &context)
 {
     const QDate today = QDate::currentDate();
-    return runExport(context, kCarcasses, TotalsMode::Closed, today, today);
+    return runExport(context, kCarcasses, TotalsMode::Closed, today, today, QStringLiteral("ESPORTA_CARCASSA"));
 }
 
 int BatchExportSubtotals(JobContext &context)
 {
-    return runExport(context, kProducts, TotalsMode::Subtotals, QDate(), QDate());
+    return runExport(context, kProducts, TotalsMode::Subtotals, QDate(), QDate(), QStringLiteral("SUBTOTALI_PLU"));
 }
 
 int BatchExportCarcassSubtotals(JobContext &context)
 {
-    return runExport(context, kCarcasses, TotalsMode::Subtotals, QDate(), QDate());
+    return runExport(context, kCarcasses, TotalsMode::Subtotals, QDate(), QDate(), QStringLiteral("SUBTOTALI_CARCASSA"));
 }
 
 } // namespace ulvo::scambo::exporting

@@ -45,16 +45,32 @@ ImportRun prepareRun(JobContext &context, ImportConfig config)
     return run;
 }
 
-// The file's non-empty lines; none when it is unusable: the reason is told
-// (the exit code's own message says the file cannot be used), and the
-// errors file of an earlier import of it goes, as it speaks of the last
-// import only.
+// A job refused before it imported anything ends saying why, as its last
+// line, rather than with its code's text alone.
+int refuse(JobContext &context, int code, const QString &why)
+{
+    context.lastLine =
+        LoadResString(kStrImportRefused).arg(why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why);
+    return code;
+}
+
+int noConfiguration(JobContext &context, bool carcasses)
+{
+    context.lastLine = LoadResString(kStrNoImportConfig)
+                           .arg(LoadResString(carcasses ? kStrOfCarcasses : kStrOfProducts),
+                                context.arguments.value('C'), context.arguments.value('T').trimmed().toUpper());
+    return ExitCode::ImportNoConfig;
+}
+
+// The file's non-empty lines; none when it is unusable: the reason is the
+// job's last line, and the errors file of an earlier import of it goes, as
+// it speaks of the last import only.
 std::optional<qint64> usableFile(JobContext &context, const QString &file, const QString &errorLog)
 {
     QString why;
     const std::optional<qint64> count = CountFileRows(file, &why);
     if (!count || *count == 0) {
-        tell(context, Notifier::Kind::Critical, why.isEmpty() ? LoadResString(kStrNoLines).arg(file) : why);
+        refuse(context, ExitCode::ImportBadFile, why.isEmpty() ? LoadResString(kStrNoLines).arg(file) : why);
         importframe::RemoveErrorLog(errorLog);
         return std::nullopt;
     }
@@ -89,10 +105,10 @@ int importCarcassFile(JobContext &context, const QString &file)
     const QString name = context.arguments.value('C');
     const QString type = context.arguments.value('T').trimmed().toUpper();
     if (!ImportConfigExists(context.database(), 1, name, type))
-        return ExitCode::ImportNoConfig;
+        return noConfiguration(context, true);
     const std::optional<ImportConfig> config = LoadImportConfig(context.database(), 1, name, type);
     if (!config)
-        return ExitCode::ImportNoConfig;
+        return noConfiguration(context, true);
     ImportRun run = prepareRun(context, *config);
     run.path = file;
     const std::optional<qint64> count = usableFile(context, file, run.errorLog());
@@ -181,16 +197,14 @@ int BatchImportPlu(JobContext &context)
     const QString name = context.arguments.value('C');
     const QString type = context.arguments.value('T').trimmed().toUpper();
     if (!ImportConfigExists(context.database(), 0, name, type))
-        return ExitCode::ImportNoConfig;
+        return noConfiguration(context, false);
     const std::optional<ImportConfig> config = LoadImportConfig(context.database(), 0, name, type);
     if (!config)
-        return ExitCode::ImportNoConfig;
+        return noConfiguration(context, false);
     const bool promo = IsPromoCheck(context.database());
     const bool star = file == QLatin1String("*");
-    if (star && !promo) {
-        tell(context, Notifier::Kind::Critical, LoadResString(kStrStarWithoutFilter));
-        return ExitCode::ImportBadFile;
-    }
+    if (star && !promo)
+        return refuse(context, ExitCode::ImportBadFile, LoadResString(kStrStarWithoutFilter));
     ImportRun run = prepareRun(context, *config);
     run.transcodeDepartments = context.arguments.yes('R');
     run.path = file;
@@ -258,10 +272,8 @@ int BatchScannerImportCarcass(JobContext &context)
     const QString file = context.arguments.value('F');
     const QString converted = file + QStringLiteral("_out.txt");
     QString why;
-    if (!ConvertScannerFile(file, converted, &why)) {
-        tell(context, Notifier::Kind::Critical, LoadResString(kStrNotConverted).arg(why));
-        return ExitCode::ImportBadFile;
-    }
+    if (!ConvertScannerFile(file, converted, &why))
+        return refuse(context, ExitCode::ImportBadFile, LoadResString(kStrNotConverted).arg(why));
     return importCarcassFile(context, converted);
 }
 
@@ -271,7 +283,10 @@ int ScannerFile(JobContext &context)
     const QString input = context.arguments.value('F');
     const QString output = context.arguments.value('O');
     if (!ConvertScannerFile(input, output, &why)) {
-        tell(context, Notifier::Kind::Critical, LoadResString(kStrNotConverted).arg(why));
+        // A conversion imports nothing: its line names both files.
+        context.lastLine = LoadResString(kStrScannerNotConverted)
+                               .arg(QFileInfo(input).absoluteFilePath(), QFileInfo(output).absoluteFilePath(),
+                                    why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why);
         return ExitCode::ImportBadFile;
     }
     context.lastLine = LoadResString(kStrConverted)

@@ -151,6 +151,23 @@ TEST_F(StoreWorkTest, ACommittedJournalRemovesOnlyTheFilesItFound)
     stores.expectInUseThenSwitch(kSecond, kFirst);
 }
 
+// A switch that went well ends saying which store is now in use, as the
+// last line before its code: and so it is, by the files in use.
+TEST_F(StoreWorkTest, ASwitchEndsNamingTheStoreNowInUse)
+{
+    stores.backToStart();
+    const ProgramRun run = stores.switchTo(kSecond);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << run.err.toStdString();
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("scambo IMPOSTA_ESERCENTE info: Esercente attivo: \"%1\".").arg(kSecond),
+                           QStringLiteral("scambo IMPOSTA_ESERCENTE info: Codice di uscita 0")}))
+        << run.err.toStdString();
+    EXPECT_EQ(stores.current(), kSecond);
+    EXPECT_EQ(stores.working(), dataOf(kSecond));
+}
+
 // Before: "Non è stato possibile attivare l'esercente, chiudere le
 // applicazioni e riprovare", naming neither the store nor those there are.
 TEST_F(StoreWorkTest, AStoreThatDoesNotExistIsNamedBesideThoseThatDo)

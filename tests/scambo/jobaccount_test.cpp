@@ -88,6 +88,21 @@ TEST(JobAccount, EveryJobsLastLineSaysWhatItDid)
         {"day closing", "../Rq740/Vx_Relay --book-sales 10 ../Rq740 >/dev/null && ./scambo /A CHIUSURA_GIORNATA", 0,
          "info", "^Chiusura giornata completata il \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: totali letti, memorizzati e "
                  "macchine azzerate \\(.*\\)\\.$"},
+        // Nothing sold since the closing, then a reading that fails: the
+        // subtotals export says which, and that it wrote nothing.
+        {"subtotals export of nothing sold", "./scambo /A SUBTOTALI_PLU /T KL /C DEMO /F subvuoto.txt", 12, "errore",
+         "^Attenzione: Nessun subtotale dei prodotti da esportare per la configurazione DEMO di tipo KL: le bilance "
+         "non hanno vendite dall'ultima chiusura giornata, e nulla è stato scritto nel file \"(.*/subvuoto\\.txt)\"\\.$",
+         [](const QRegularExpressionMatch &m, const ulvotest::DemoInstallation &) {
+             EXPECT_FALSE(QFileInfo::exists(m.captured(1)));
+         }},
+        {"subtotals export whose reading fails",
+         "echo fail > ../Rq740/simulator.fault && ./scambo /A SUBTOTALI_PLU /T KL /C DEMO /F subvuoto.txt", 12,
+         "errore",
+         "^Attenzione: Nessun subtotale dei prodotti da esportare per la configurazione DEMO di tipo KL: la lettura "
+         "dalle bilance non è riuscita, e nulla è stato scritto nel file \".*/subvuoto\\.txt\"\\. Il motivo è nel log "
+         "delle trasmissioni \\(Ulvo 95, Strumenti › Log trasmissioni\\.\\.\\.\\): ripetere l'esportazione quando le "
+         "bilance rispondono\\.$"},
         {"totals export", "./scambo /A ESPORTA_TOTALI /T KL /C DEMO /F totali.txt", 0, "info",
          "^Esportati i totali dei prodotti delle chiusure dal " + date.toStdString() + " al " + date.toStdString()
              + ", configurazione DEMO di tipo KL: (\\d+) righe scritte nel file \"(.*/totali\\.txt)\"\\.$",
@@ -126,7 +141,12 @@ TEST(JobAccount, EveryJobsLastLineSaysWhatItDid)
         {"marker reset outside an installation", "cd .. && ./Ulvo95/scambo /A NUOVA_VER_RQ740", 0, "info",
          "^Nessun file Ulvo95Ins\\.stp nella cartella corrente \".*/demo\": nulla da fare$"},
         {"EAN-128 conversion of no file", "./scambo /A SCANNER_FILE /F nessuno.txt /O convertito.txt", 21, "errore",
-         "^Attenzione: Il file non è utilizzabile per l'importazione o non esiste$"},
+         "^Attenzione: Conversione del file EAN-128 \"(.*)/demo/Ulvo95/nessuno\\.txt\" nel file \"\\1/demo/Ulvo95/"
+         "convertito\\.txt\" non riuscita: ERRORE 02: File di input non trovato\\.$"},
+        {"carcass import of no configuration", "./scambo /A IMPORTA_CARCASSA /C NESSUNA /T KL /F carcasse.txt", 20,
+         "errore",
+         "^Attenzione: Nessuna configurazione di importazione delle carcasse di nome \"NESSUNA\" e di tipo KL: nulla "
+         "è stato importato\\.$"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

@@ -382,6 +382,16 @@ TEST_F(ScamboProgramTest, AUserCommandRunsHeadlessWithOrWithoutClose)
     inst.execData(QStringLiteral("INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES "
                                  "('FALLITO', 1, '/bin/false')"));
 
+    inst.execData(QStringLiteral("INSERT INTO CommandHD (CodCommand, DesCommand) VALUES ('UNA', 'Una riga')"));
+    inst.execData(QStringLiteral("INSERT INTO CommandDT (CodCommand, CodRiga, DesRiga) VALUES "
+                                 "('UNA', 1, '/bin/sh -c \"echo una > una.txt\"')"));
+
+    // The run's last line before its code says which command ran and how
+    // many of its lines: one ends in the singular.
+    const auto lastLines = [](const QString &err) {
+        const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.size() < 2 ? lines : lines.mid(lines.size() - 2);
+    };
     for (const QStringList &close : {QStringList{}, QStringList{QStringLiteral("/E"), QStringLiteral("SI")}}) {
         QFile::remove(Install("riga2.txt"));
         const Outcome r = Scambo(QStringList{QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"),
@@ -389,7 +399,16 @@ TEST_F(ScamboProgramTest, AUserCommandRunsHeadlessWithOrWithoutClose)
                              + close);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(Read(Install("riga2.txt")), QByteArray("fatto\n")) << "lines run in the installation folder";
+        EXPECT_EQ(lastLines(r.err), (QStringList{QStringLiteral("scambo RUN_CMD info: Comando utente \"NOTTE\" eseguito: 2 righe."),
+                                                 QStringLiteral("scambo RUN_CMD info: Codice di uscita 0")}))
+            << r.err.toStdString();
     }
+    const Outcome one = Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"), QStringLiteral("Una")});
+    EXPECT_EQ(one.status, 0) << one.err.toStdString();
+    EXPECT_EQ(Read(Install("una.txt")), QByteArray("una\n"));
+    EXPECT_EQ(lastLines(one.err), (QStringList{QStringLiteral("scambo RUN_CMD info: Comando utente \"UNA\" eseguito: 1 riga."),
+                                               QStringLiteral("scambo RUN_CMD info: Codice di uscita 0")}))
+        << one.err.toStdString();
     EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("RUN_CMD"), QStringLiteral("/C"), QStringLiteral("ROTTO")})
                   .status,
               30);

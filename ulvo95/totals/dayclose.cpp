@@ -269,7 +269,7 @@ bool ClearScales(Database &db, rq740ol::ScaleFamily family, const QString &stamp
             journal->LeftUndone();
         if (databaseFailed)
             *databaseFailed = dynamic_cast<const DbError *>(&e) != nullptr;
-        totals::WriteLog(db, true, stamp, LoadResString(kStrClear), e.message() + QStringLiteral("\r\n"));
+        totals::WriteLog(db, true, stamp, JobOf(TotalsJob::Clear, family), e.message() + QStringLiteral("\r\n"));
     }
     return totals && carcasses && (!journal || journal->ClearedWhole());
 }

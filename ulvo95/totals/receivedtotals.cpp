@@ -21,10 +21,49 @@ namespace {
 
 
 using namespace ulvo::strings::shell;
+using namespace ulvo::strings::totals;
 
-const QString kCarcassJob = QStringLiteral("RICEZIONE TOTALI CARCASSA ");
-const QString kCarcassClearJob = QStringLiteral("CANCELLAZIONE TOTALI CARCASSA ");
 const QString kNetworkJob = QStringLiteral("STATO DELLA RETE");
+
+// Each kind's text in the wait window, and its job name for each family it
+// is run on (0: none).
+struct JobNames
+{
+    TotalsJob job;
+    int step;
+    int kl;
+    int t422;
+    int veldra;
+};
+constexpr JobNames kJobNames[] = {
+    {TotalsJob::Grand, kStrGrand, kStrJobGrandKl, 0, kStrJobGrandVeldra},
+    {TotalsJob::Operators, kStrOperators, kStrJobOperatorsKl, 0, kStrJobOperatorsVeldra},
+    {TotalsJob::Groups, kStrGroups, kStrJobGroupsKl, 0, kStrJobGroupsVeldra},
+    {TotalsJob::Departments, kStrDepartments, kStrJobDepartmentsKl, 0, kStrJobDepartmentsVeldra},
+    {TotalsJob::Hours, kStrHours, kStrJobHoursKl, 0, 0},
+    {TotalsJob::Machines, kStrMachines, kStrJobMachinesKl, kStrJobMachinesT422, 0},
+    {TotalsJob::Products, kStrPlu, kStrJobProductsKl, 0, kStrJobProductsVeldra},
+    {TotalsJob::Promotions, kStrPromotions, 0, 0, kStrPromotions},
+    {TotalsJob::Hand, kStrHand, 0, 0, kStrJobHandVeldra},
+    {TotalsJob::PluCustomer, kStrPluCustomer, 0, kStrJobPluCustomerT422, 0},
+    {TotalsJob::Carcasses, kStrCarcassesStep, kStrJobCarcassesKl, kStrJobCarcassesT422, kStrJobCarcassesVeldra},
+    {TotalsJob::Clear, kStrClear, kStrJobClearKl, kStrJobClearT422, kStrJobClearVeldra},
+    {TotalsJob::ClearProducts, kStrClear, 0, kStrJobClearProductsT422, 0},
+    {TotalsJob::ClearMachine, kStrClear, 0, kStrJobClearMachineT422, 0},
+    {TotalsJob::ClearCarcasses, kStrClearCarcassesStep, kStrJobClearCarcassesKl, kStrJobClearCarcassesT422,
+     kStrJobClearCarcassesVeldra},
+};
+
+// The family of a reader shared by KL and VELDRA.
+rq740ol::ScaleFamily familyOf(bool veldra)
+{
+    return veldra ? rq740ol::ScaleFamily::VELDRA : rq740ol::ScaleFamily::KL;
+}
+
+const JobNames &namesOf(TotalsJob job)
+{
+    return *std::find_if(std::begin(kJobNames), std::end(kJobNames), [job](const JobNames &n) { return n.job == job; });
+}
 
 auto PluRow(const rq740ol::Rq740TotalPlu_12 &r, rq740ol::ScaleFamily family)
 {
@@ -76,10 +115,10 @@ bool Promotions(Database &db, const QString &stamp)
     reader.NewEnquiry();
     for (int department : departmentsRead(db, rq740ol::ScaleFamily::VELDRA, false))
         reader.AddDepartment(department, 0);
-    Start(Job(kStrPromotions), [&] { reader.ReceiveTotal(); });
+    Start(StepOf(TotalsJob::Promotions), [&] { reader.ReceiveTotal(); });
     run(db, QStringLiteral("qryTotal_Plu_Promo_Sub_Group_delete"));
-    const bool ok = Store(db, reader, Job(kStrPromotions), stamp, QStringLiteral("qryTotal_Plu_Promo_Sub_delete"),
-                          QStringLiteral("Total_Plu_Promo_Sub"), 8, [](const rq740ol::Rq740TotalPromo_13 &r) {
+    const bool ok = Store(db, reader, JobOf(TotalsJob::Promotions, rq740ol::ScaleFamily::VELDRA), stamp,
+                          QStringLiteral("qryTotal_Plu_Promo_Sub_delete"), QStringLiteral("Total_Plu_Promo_Sub"), 8, [](const rq740ol::Rq740TotalPromo_13 &r) {
                               return Row(r.CodDepartment(), r.CodPlu(), 0, r.PromoVL(), r.PromoReductionVL(),
                                        r.PromoWI(), r.PromoIT());
                           });
@@ -109,6 +148,21 @@ std::optional<Value> FirstRepeat(const std::vector<Value> &keys)
 }
 
 } // namespace
+
+QString StepOf(TotalsJob job)
+{
+    return LoadResString(namesOf(job).step);
+}
+
+QString JobOf(TotalsJob job, rq740ol::ScaleFamily family)
+{
+    const JobNames &names = namesOf(job);
+    const int id = family == rq740ol::ScaleFamily::KL       ? names.kl
+                   : family == rq740ol::ScaleFamily::T422   ? names.t422
+                   : family == rq740ol::ScaleFamily::VELDRA ? names.veldra
+                                                            : 0;
+    return LoadResString(id != 0 ? id : names.step);
+}
 
 Key ReadKeys::Unpacked(std::uint64_t packed)
 {
@@ -150,8 +204,8 @@ bool Products(Database &db, rq740ol::ScaleFamily family, const QString &stamp, b
     reader.NewEnquiry(int(family), numGroupScale(db, family));
     for (int department : departmentsRead(db, family, false))
         reader.AddDept(department);
-    Start(Job(kStrPlu), [&] { reader.ReceiveTotal(); });
-    const bool ok = Store(db, reader, Job(kStrPlu), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
+    Start(StepOf(TotalsJob::Products), [&] { reader.ReceiveTotal(); });
+    const bool ok = Store(db, reader, JobOf(TotalsJob::Products, family), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"),
                           QStringLiteral("Total_Plu_Sub"), 26,
                           [family](const rq740ol::Rq740TotalPlu_12 &r) { return PluRow(r, family); });
     noteAnswered(db, QStringLiteral("Total_Plu_Sub"), DepartmentsAnswered(db, family));
@@ -170,14 +224,14 @@ bool Operators(Database &db, const QString &stamp, int key, bool veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    const std::vector<int> asked = operatorsRead(db, veldra ? rq740ol::ScaleFamily::VELDRA : rq740ol::ScaleFamily::KL);
+    const std::vector<int> asked = operatorsRead(db, familyOf(veldra));
     for (int code : asked)
         reader.AddOperator(code, key);
-    Start(Job(kStrOperators), [&] { reader.ReceiveTotal(); });
+    Start(StepOf(TotalsJob::Operators), [&] { reader.ReceiveTotal(); });
     const std::vector<int> archive = operators(db);
     const std::set<int> listed(archive.begin(), archive.end());
     const bool ok = Store(
-        db, reader, Job(kStrOperators), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
+        db, reader, JobOf(TotalsJob::Operators, familyOf(veldra)), stamp, QStringLiteral("qryTotal_Operatore_Sub_delete"),
         QStringLiteral("Total_Operatore_Sub"), 18,
         [](const rq740ol::Rq740TotalOper_84 &r) {
             return Row(r.CodOperatore(),  r.SalesValue(),        r.ReceiptCount(),     r.ManualReceiptDiscount(),
@@ -198,14 +252,14 @@ bool Groups(Database &db, const QString &stamp, int key, bool veldra)
         reader.NewEnquiryVELDRA();
     else
         reader.NewEnquiry();
-    const std::vector<int> asked = groupsRead(db, veldra ? rq740ol::ScaleFamily::VELDRA : rq740ol::ScaleFamily::KL);
+    const std::vector<int> asked = groupsRead(db, familyOf(veldra));
     for (int code : asked)
         reader.AddLocalGroup(code, key);
-    Start(Job(kStrGroups), [&] { reader.ReceiveTotal(); });
+    Start(StepOf(TotalsJob::Groups), [&] { reader.ReceiveTotal(); });
     const std::vector<int> archive = merchandiseGroups(db);
     const std::set<int> listed(archive.begin(), archive.end());
     const bool ok = Store(
-        db, reader, Job(kStrGroups), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
+        db, reader, JobOf(TotalsJob::Groups, familyOf(veldra)), stamp, QStringLiteral("qryTotal_GruppoMerc_Sub_delete"),
         QStringLiteral("Total_GruppoMerc_Sub"), 12,
         [](const rq740ol::Rq740TotalGroup_80 &r) {
             return Row(r.CodGruppoMerc(), r.PrePackItems(), r.PrePackWeight(), r.PrePackValue(),
@@ -220,13 +274,13 @@ bool Groups(Database &db, const QString &stamp, int key, bool veldra)
 bool Grand(Database &db, const QString &stamp, int key, bool veldra)
 {
     rq740ol::Rq740TotalGrand_88 reader;
-    Start(Job(kStrGrand), [&] {
+    Start(StepOf(TotalsJob::Grand), [&] {
         if (veldra)
             reader.ReceiveTotalVELDRA(key);
         else
             reader.ReceiveTotal(key);
     });
-    return Store(db, reader, Job(kStrGrand), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
+    return Store(db, reader, JobOf(TotalsJob::Grand, familyOf(veldra)), stamp, QStringLiteral("qryTotal_Grand_Sub_delete"),
                  QStringLiteral("Total_Grand_Sub"), 34, [](const rq740ol::Rq740TotalGrand_88 &r) {
                      return Row(r.SalesValue(),     r.ReceiptCount(),  r.ReceiptDiscountValue(), r.VoidValue(),
                               r.VoidCount(),      r.NoSaleCount(),   r.CounterValue(),         r.PrePackValue(),
@@ -246,8 +300,8 @@ bool Departments(Database &db, rq740ol::ScaleFamily family, const QString &stamp
     reader.NewEnquiry();
     for (int department : departmentsRead(db, family, true))
         reader.AddDepartment(department, key);
-    Start(Job(kStrDepartments), [&] { reader.ReceiveTotal(); });
-    const bool ok = Store(db, reader, Job(kStrDepartments), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
+    Start(StepOf(TotalsJob::Departments), [&] { reader.ReceiveTotal(); });
+    const bool ok = Store(db, reader, JobOf(TotalsJob::Departments, family), stamp, QStringLiteral("qryTotal_Reparto_Sub_delete"),
                           QStringLiteral("Total_Reparto_Sub"), 6, [](const rq740ol::Rq740TotalDept_78 &r) {
                               return Row(r.CodDepartment(), r.CounterValue(), r.PrePackValue(), r.SalesValue(),
                                          r.TransactionCount());
@@ -268,8 +322,8 @@ bool Machines(Database &db, rq740ol::ScaleFamily family, const QString &stamp, i
             asked.push_back(m.idScale);
         }
     }
-    Start(Job(kStrMachines), [&] { reader.ReceiveTotal(); });
-    const bool ok = Store(db, reader, Job(kStrMachines), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
+    Start(StepOf(TotalsJob::Machines), [&] { reader.ReceiveTotal(); });
+    const bool ok = Store(db, reader, JobOf(TotalsJob::Machines, family), stamp, QStringLiteral("qryTotal_Macchina_Sub_delete"),
                           QStringLiteral("Total_Macchina_Sub"), 8, [](const rq740ol::Rq740TotalMachine_86 &r) {
                               return Row(r.IdScale(), r.SalesValue(), r.SalesTransactionCount(), r.CounterValue(),
                                          r.PrePackValue(), r.TransactionCount(), r.TotalWeight());
@@ -284,8 +338,8 @@ bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
     reader.NewEnquiry(int(family), stamp);
     for (int department : carcassDepartments(db, family, false, std::nullopt))
         reader.AddDept(department);
-    Start(kCarcassJob, [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, kCarcassJob, stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
+    Start(StepOf(TotalsJob::Carcasses), [&] { reader.ReceiveTotal(); });
+    return Store(db, reader, JobOf(TotalsJob::Carcasses, family), stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
                  QStringLiteral("Total_Carcassa_Sub"), 10, [](const rq740ol::Rq740CarcassTot_107 &r) {
                      return Row(r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
                               r.TotalItem(),        r.TransactionCount(),     r.LastPackDate(),
@@ -311,11 +365,12 @@ bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &st
         clearing.NewEnquiry(int(family), stamp);
         for (int code : departments)
             clearing.AddDeptClearTotal(code);
-        Start(kCarcassClearJob, [&] { clearing.ClearTotal(); });
+        Start(StepOf(TotalsJob::ClearCarcasses), [&] { clearing.ClearTotal(); });
     });
     // The moment the clearing ended, as every other clearing's row gives it:
     // the closing's stamp is older than the rows it follows.
-    totals::WriteLog(db, clearing.IsError(), rq740ol::JobStamp(), kCarcassClearJob, clearing.MessageLog());
+    totals::WriteLog(db, clearing.IsError(), rq740ol::JobStamp(), JobOf(TotalsJob::ClearCarcasses, family),
+                     clearing.MessageLog());
     clearing.CloseTotal();
     return !clearing.IsError();
 }

@@ -56,17 +56,40 @@ bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &st
 // The network test of every machine; true when it failed.
 bool CheckNetwork(Database &db, const QString &stamp);
 
-// The job name of a string, trailing blanks kept as the log stores them.
-inline QString Job(int id)
+// The kinds of driver run of the totals: each is shown in the wait window
+// by its kind alone (the closing's or report's title names the family) and
+// logged under a job name that names the family it reaches, so that no two
+// runs of one closing or report share a name.
+enum class TotalsJob
 {
-    return LoadResString(id);
-}
+    Grand,
+    Operators,
+    Groups,
+    Departments,
+    Hours,
+    Machines,
+    Products,
+    Promotions,
+    Hand,
+    PluCustomer,
+    Carcasses,
+    Clear,           // of a family's totals; T422: a clearing stopped before its runs
+    ClearProducts,   // T422: one department's products
+    ClearMachine,    // T422: one machine
+    ClearCarcasses,
+};
+// The kind as the wait window shows it.
+QString StepOf(TotalsJob job);
+// The job name of the run on the scales of family in the transmission log;
+// a family the kind is never run on keeps the kind alone.
+QString JobOf(TotalsJob job, rq740ol::ScaleFamily family);
 
-// Announces the reading, then runs receive (the driver run).
+// Announces the run (step: what the wait window shows), then runs receive
+// (the driver run).
 template <class Receive>
-void Start(const QString &job, Receive receive)
+void Start(const QString &step, Receive receive)
 {
-    step(job.trimmed());
+    totals::step(step);
     receive();
 }
 

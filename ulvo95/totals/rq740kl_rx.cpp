@@ -25,8 +25,8 @@ bool ReceiveHourlyTotals(Database &db, const QString &stamp, int key)
     reader.NewEnquiry();
     for (int hour = 0; hour < kHours; ++hour)
         reader.AddHour(hour, key);
-    Start(Job(kStrHours), [&] { reader.ReceiveTotal(); });
-    const bool ok = Store(db, reader, Job(kStrHours), stamp, QStringLiteral("qryTotal_Orario_Sub_delete"),
+    Start(StepOf(TotalsJob::Hours), [&] { reader.ReceiveTotal(); });
+    const bool ok = Store(db, reader, JobOf(TotalsJob::Hours, rq740ol::ScaleFamily::KL), stamp, QStringLiteral("qryTotal_Orario_Sub_delete"),
                           QStringLiteral("Total_Orario_Sub"), 14, [](const rq740ol::Rq740TotalHourly_82 &r) {
                               return Row(r.CodHour(), r.SalesValue(), r.ReceiptCount(), r.ManualReceiptDiscount(),
                                          r.VoidValue(), r.VoidCount(), r.NoSaleCount(), r.CounterValue(),

@@ -23,6 +23,12 @@ namespace {
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
 
+// A log row's message led by a line of the clearing's own.
+QString Led(const QString &lead, const QString &message)
+{
+    return lead + QStringLiteral("\r\n") + message;
+}
+
 bool ClearGroup(Database &db, rq740ol::ScaleFamily family, std::optional<int> department, ClearingJournal *journal)
 {
     rq740ol::Rq740TotalClear_90 clearing;
@@ -30,8 +36,8 @@ bool ClearGroup(Database &db, rq740ol::ScaleFamily family, std::optional<int> de
     const QString now = rq740ol::JobStamp();
     bool ok = false;
     Journalled(journal, clearing, totalsPart(), QStringLiteral("Totalcom.090"), scalesOf(db, family, department),
-               [&] { Start(Job(kStrClear), [&] { ok = clearing.TotalClear(group, now); }); });
-    totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+               [&] { Start(StepOf(TotalsJob::Clear), [&] { ok = clearing.TotalClear(group, now); }); });
+    totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), JobOf(TotalsJob::Clear, family), clearing.MessageLog());
     return ok;
 }
 
@@ -71,9 +77,11 @@ bool ClearT422(Database &db, std::optional<int> department, const std::map<int, 
                        clearing.OpenPluDelete(d.codReparto, int(products.size()), -1);
                        for (int plu : products)
                            clearing.AddPluDelete(plu);
-                       Start(Job(kStrClear), [&] { clearing.SendPluDelete(1); });
+                       Start(StepOf(TotalsJob::ClearProducts), [&] { clearing.SendPluDelete(1); });
                    });
-        totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), Job(kStrClear), clearing.MessageLog());
+        // One row a department, led by it: the driver's lines name nothing for sure.
+        totals::WriteLog(db, clearing.IsError(), clearing.DateLog(), JobOf(TotalsJob::ClearProducts, rq740ol::ScaleFamily::T422),
+                         Led(LoadResString(kStrClearedDepartment).arg(d.codReparto), clearing.MessageLog()));
         if (clearing.IsError())
             return &d != &departments.back() || !clearedMachines.empty() ? stopped() : false;
     }
@@ -87,7 +95,8 @@ bool ClearT422(Database &db, std::optional<int> department, const std::map<int, 
                              [&] { ok = machine.TotalClear(int(rq740ol::ScaleFamily::T422), m.idScale); });
                    });
         // A machine that refuses is logged too: its totals stay on it.
-        totals::WriteLog(db, !ok, machine.DateLog(), Job(kStrClear), machine.MessageLog());
+        totals::WriteLog(db, !ok, machine.DateLog(), JobOf(TotalsJob::ClearMachine, rq740ol::ScaleFamily::T422),
+                         Led(LoadResString(kStrClearedMachine).arg(m.idScale), machine.MessageLog()));
         if (!ok)
             return i + 1 < clearedMachines.size() ? stopped() : false;
     }
@@ -104,9 +113,9 @@ bool ReceivePluTotals(Database &db, rq740ol::ScaleFamily family, const QString &
         if (d.family == family)
             reader.AddDept(d.codReparto);
     }
-    Start(Job(kStrPluCustomer), [&] { reader.ReceiveTotal(); });
+    Start(StepOf(TotalsJob::PluCustomer), [&] { reader.ReceiveTotal(); });
     return Store(db,
-        reader, Job(kStrPluCustomer), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"), QStringLiteral("Total_Plu_Sub"),
+        reader, JobOf(TotalsJob::PluCustomer, family), stamp, QStringLiteral("qryTotal_Plu_Sub_delete"), QStringLiteral("Total_Plu_Sub"),
         26, [](const rq740ol::TotalPluCustomer_112 &r) {
             return Row(r.CodReparto(),        r.CodPlu(),           r.BCodCustomer(),   r.ZNormalValue(),
                      r.ZNormalWI(),         r.ZOverrideValue(),   r.ZOverrideWI(),    r.ZTransactionCount(),

@@ -20,8 +20,8 @@ bool ReceiveHandTotals(Database &db, rq740ol::ScaleFamily family, const QString 
     reader.NewEnquiry();
     for (int department : departmentsRead(db, family, true))
         reader.AddDepartment(department, key);
-    Start(Job(kStrHand), [&] { reader.ReceiveTotal(); });
-    const bool ok = Store(db, reader, Job(kStrHand), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
+    Start(StepOf(TotalsJob::Hand), [&] { reader.ReceiveTotal(); });
+    const bool ok = Store(db, reader, JobOf(TotalsJob::Hand, family), stamp, QStringLiteral("qryTotal_Hand_Sub_delete"),
                  QStringLiteral("Total_Hand_Sub"), 32, [](const rq740ol::Rq740TotalHand_96 &r) {
                      return Row(r.CodDepartment(),
                               r.WghdSaleVL(),       r.WghdSaleWI(),       r.WghdCounterVL(),    r.WghdCounterWI(),

@@ -37,7 +37,7 @@ void SendNetworkParams(Database &db, int fMode, int iAct);
 
 // The department editor's Transmit: the defaults rebuilt, then the five jobs
 // in one driver run through the process's environment and one log row
-// "AGGIORNA CONFIGURAZIONE REPARTI ". Errors of the database or the scale
+// "AGGIORNA CONFIGURAZIONE REPARTI". Errors of the database or the scale
 // link reach the caller; the driver's verdict is in the log row.
 void SendDepartmentConfiguration(Database &db);
 

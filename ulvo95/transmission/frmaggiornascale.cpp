@@ -5,6 +5,7 @@
 #include "resources/strings/ids/transmission.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/core/notifier.h"
+#include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/totals/totalreports.h"
 #include "ulvo95/transmission/tableupdate.h"
 #include "ulvo95/widgets/formwait.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <span>
 
 namespace ulvo::transmission {
 
@@ -164,6 +168,18 @@ void frmAggiornaScale::cmdAdd_Click()
 {
     Notifier &notifier = Notifier::current();
     const QString attention = LoadResString(kStrAttention);
+    // What is ticked, as the screen shows it: a run of nothing is no run.
+    QStringList ticked;
+    for (const auto &column : {std::span<const int>(kLeftColumn), std::span<const int>(kRightColumn),
+                               std::span<const int>(kClearings)})
+        for (int box : column)
+            if (opnTrasm[box]->isChecked())
+                ticked << plainCaption(opnTrasm[box]->text());
+    if (ticked.isEmpty()) {
+        notifier.message(Notifier::Kind::Information,
+                         LoadResString(kStrNothingTicked).arg(plainCaption(cmdAdd->text())), attention);
+        return;
+    }
     if (cmbReparti->currentIndex() == 0 && opnTrasm[Prodotti]->isChecked())
         notifier.message(Notifier::Kind::Information, LoadResString(kStrAllProductsInfo), attention);
     // A No to either clearing calls off the whole run: the window says so,
@@ -177,18 +193,26 @@ void frmAggiornaScale::cmdAdd_Click()
         for (int job = 0; job < JobCount; ++job)
             others = others || (job != AzzeraTotali && job != AzzeraProdotti && opnTrasm[job]->isChecked());
         // Every clearing ticked is named, so that one unticking sends the rest.
-        QStringList ticked;
+        QStringList clearings;
         for (int clearing : kClearings)
             if (opnTrasm[clearing]->isChecked())
-                ticked << plainCaption(opnTrasm[clearing]->text());
-        const QString boxes = ticked.size() == 1 ? LoadResString(kStrOneBox).arg(ticked[0])
-                                                 : LoadResString(kStrTwoBoxes).arg(ticked[0], ticked[1]);
+                clearings << plainCaption(opnTrasm[clearing]->text());
+        const QString boxes = clearings.size() == 1 ? LoadResString(kStrOneBox).arg(clearings[0])
+                                                    : LoadResString(kStrTwoBoxes).arg(clearings[0], clearings[1]);
         if (others)
             told += LoadResString(kStrRunCalledOffUntick).arg(boxes, plainCaption(cmdAdd->text()));
         notifier.message(Notifier::Kind::Information, told, attention);
         return;
     }
+    // Whole seconds, as the senders' log rows are stamped.
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     RunTransmission();
+    // The wait window is gone: say what ran, and whether every send went.
+    const bool failed = UlvoConstant::IsErrorNow(shared().gDatabase, start);
+    notifier.message(failed ? Notifier::Kind::Warning : Notifier::Kind::Information,
+                     LoadResString(failed ? kStrUpdateFailed : kStrUpdateDone)
+                         .arg(cmbReparti->currentText(), ticked.join(QStringLiteral(", "))),
+                     attention);
 }
 
 void frmAggiornaScale::RunTransmission()

@@ -200,6 +200,8 @@ void frmLogTrasm::cmdTestRete_Click()
         showCount(ErrorLogStore::count(shared().gDatabase));
         if (failed)
             ShellWindows::ShowMessage(this, LoadResString(kStrMachineDown), LoadResString(kStrAttention));
+        else
+            ShellWindows::ShowMessage(this, LoadResString(kStrNetworkAnswered), LoadResString(kStrLogCaption));
     });
 }
 

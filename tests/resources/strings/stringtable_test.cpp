@@ -37,10 +37,10 @@ TEST_P(ExactTextTest, IsReturnedAsStored)
 INSTANTIATE_TEST_SUITE_P(
     Common, ExactTextTest,
     ::testing::Values(
-        TextCase{10, "AZZERA TOTALI "},
-        TextCase{11, "AGGIORNA CONFIGURAZIONE REPARTI "},
-        TextCase{89, "RICEZIONE TOTALI OPERAZIONI MANUALI "},
-        TextCase{92, "AGG. CARCASSA ON-LINE T422 "},
+        TextCase{10, "AZZERA TOTALI"},
+        TextCase{11, "AGGIORNA CONFIGURAZIONE REPARTI"},
+        TextCase{14113, "RICEZIONE TOTALI OPERAZIONI MANUALI SERIE R"},
+        TextCase{92, "AGG. CARCASSA ON-LINE T422"},
         TextCase{93, "AGG. PRODOTTI ZT"},
         TextCase{810, "Data e Ora:      "},
         TextCase{65513, "Prima di associare un reparo macchina \xC3\xA8 necessario definire almeno "

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <tuple>
+
 namespace {
 
 class ExportProgramTest : public ::testing::Test
@@ -114,6 +116,50 @@ TEST_F(ExportProgramTest, RefusalsBeforeTheExport)
         << m_err.toStdString();
 }
 
+// An export refused before it begins ends naming the configuration or the
+// file it could not use and what to do, never only the code's text.
+TEST_F(ExportProgramTest, ARefusalNamesWhatItCouldNotUse)
+{
+    Totals(QDate::currentDate());
+    // A folder where the file should be: no export writes over it.
+    const QString folder = File("totali");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        const char *what;
+        QStringList args;
+        int code;
+        QString last;
+    } cases[] = {
+        {"no configuration of that name", Export(File("totali.txt"), "ALTRA"), 10,
+         QStringLiteral("Nessuna configurazione di esportazione dei totali dei prodotti di nome \"ALTRA\" e di tipo KL: "
+                        "nulla è stato esportato. Le configurazioni si creano e si modificano nella finestra che si apre "
+                        "con /A ESPORTA_TOTALI senza altre opzioni.")},
+        {"no carcass configuration", Export(File("totali.txt"), "DEMO", "ESPORTA_CARCASSA"), 10,
+         QStringLiteral("Nessuna configurazione di esportazione dei totali delle carcasse di nome \"DEMO\" e di tipo KL: "
+                        "nulla è stato esportato. Le configurazioni si creano e si modificano nella finestra che si apre "
+                        "con /A ESPORTA_CARCASSA senza altre opzioni.")},
+        {"a folder that does not exist", Export(File("manca/totali.txt")), 11,
+         QStringLiteral("La cartella \"%1\" del file di esportazione non esiste: nulla è stato esportato. Indicare con "
+                        "/F un file in una cartella che esiste e ripetere l'esportazione.")
+             .arg(File("manca"))},
+        {"a folder in place of the file", Export(folder), 11,
+         QStringLiteral("Il file \"%1\" non si può scrivere: nulla è stato esportato. Indicare con /F un file che si "
+                        "può scrivere, in una cartella in cui si possono creare file, e ripetere l'esportazione.")
+             .arg(folder)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Scambo(c.args), c.code) << m_err.toStdString();
+        const QStringList lines = m_err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2) << m_err.toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("scambo %1 info: Codice di uscita %2").arg(c.args[1]).arg(c.code));
+        EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("scambo %1 errore: Attenzione: %2").arg(c.args[1], c.last));
+    }
+    EXPECT_FALSE(QFile::exists(File("totali.txt")));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
 TEST_F(ExportProgramTest, AValueThatDoesNotFitGives13)
 {
     inst.execData(QStringLiteral("UPDATE TabExportPlu SET Len = 4 WHERE DesFieldPluDb = 'SalesValue'"));
@@ -123,6 +169,77 @@ TEST_F(ExportProgramTest, AValueThatDoesNotFitGives13)
     EXPECT_EQ(Scambo(Export(file) << QStringLiteral("/P") << QStringLiteral("SI")), 13);
     EXPECT_EQ(Read(file), QByteArray("VECCHIO\r\n"));
     EXPECT_TRUE(m_err.contains(QStringLiteral("SalesValue"))) << m_err.toStdString();
+}
+
+// The line before the exit code of an export that wrote nothing says what it
+// looked for or what stopped it, in which closings, with which
+// configuration, that the file was left alone, and what to do; never only
+// the code's text.
+TEST_F(ExportProgramTest, AnExportThatWritesNothingSaysWhyAndWhatToDo)
+{
+    // A carcass configuration of the same name: number 1-6, value 7-10 (two decimals).
+    for (const auto &[column, start, len, type] : {std::tuple{"CarcassNumber", 1, 6, "text"}, std::tuple{"TotalValue", 7, 4, "float"}}) {
+        inst.execData(QStringLiteral("INSERT INTO TabExportPlu (CodExportPlu, TipoConf, TipoTot, DesFieldPluDb, Start, "
+                                     "Len, TypeField, ValDefault, Fr_Data, fr_decim, Fr_CifreDec, Fr_NoRep) VALUES "
+                                     "('DEMO', 'KL', 1, '%1', %2, %3, '%4', '', 'dd/mm/yyyy', ',', 2, '')")
+                          .arg(QLatin1String(column))
+                          .arg(start)
+                          .arg(len)
+                          .arg(QLatin1String(type)));
+    }
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString range = QStringLiteral("dal %1 00:00:00 al %1 23:59:59").arg(today);
+    const QString file = File("totali.txt");
+    Write(file, "VECCHIO\r\n");
+    struct Case
+    {
+        const char *command;
+        const char *rows;  // the totals stored before the export
+        int code;
+        QString last;
+    };
+    const Case cases[] = {
+        {"ESPORTA_TOTALI", "", 12,
+         QStringLiteral("Nessun totale dei prodotti da esportare: le chiusure %1 non ne hanno per la configurazione DEMO di "
+                        "tipo KL, e nulla è stato scritto nel file \"%2\". I totali di oggi ci sono dopo la chiusura "
+                        "giornata; quelli di altri giorni si esportano indicandone il primo e l'ultimo con /S e /E.")
+             .arg(range, file)},
+        {"ESPORTA_CARCASSA", "", 12,
+         QStringLiteral("Nessun totale delle carcasse da esportare: le chiusure di oggi, %1, non ne hanno per la "
+                        "configurazione DEMO di tipo KL, e nulla è stato scritto nel file \"%2\". I totali delle carcasse "
+                        "di oggi ci sono dopo la chiusura giornata.")
+             .arg(range, file)},
+        {"ESPORTA_TOTALI", "INSERT INTO Total_Plu (IdData, CodReparto, CodPlu, BCodCustomer, SalesValue) VALUES "
+                           "('%1 18:30:05', 5, 1, 0, 1890)",
+         13,
+         QStringLiteral("Esportazione dei totali dei prodotti delle chiusure %1, configurazione DEMO di tipo KL, non "
+                        "riuscita: riga 1 dei totali, campo \"SalesValue\" in posizione 21: il valore 18,90 non sta in 4 "
+                        "caratteri. Nulla è stato scritto nel file \"%2\". Correggere quanto indicato e ripetere "
+                        "l'esportazione: il tracciato della configurazione si modifica nella finestra che si apre con "
+                        "/A ESPORTA_TOTALI senza altre opzioni.")
+             .arg(range, file)},
+        {"ESPORTA_CARCASSA", "INSERT INTO Total_Carcassa (IdData, CarcassNumber, TotalValue, CodGroupScale) VALUES "
+                             "('%1 18:30:05', 'IT123', 12345, 0)",
+         14,
+         QStringLiteral("Esportazione dei totali delle carcasse delle chiusure %1, configurazione DEMO di tipo KL, non "
+                        "riuscita: riga 1 dei totali, campo \"TotalValue\" in posizione 7: il valore 123,45 non sta in 4 "
+                        "caratteri. Nulla è stato scritto nel file \"%2\". Correggere quanto indicato e ripetere "
+                        "l'esportazione: il tracciato della configurazione si modifica nella finestra che si apre con "
+                        "/A ESPORTA_CARCASSA senza altre opzioni.")
+             .arg(range, file)},
+    };
+    inst.execData(QStringLiteral("UPDATE TabExportPlu SET Len = 4 WHERE DesFieldPluDb = 'SalesValue'"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        if (*c.rows)
+            inst.execData(QString::fromUtf8(c.rows).arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        EXPECT_EQ(Scambo(Export(file, "DEMO", c.command)), c.code) << m_err.toStdString();
+        const QStringList lines = m_err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2) << m_err.toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("scambo %1 info: Codice di uscita %2").arg(QLatin1String(c.command)).arg(c.code));
+        EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("scambo %1 errore: Attenzione: %2").arg(QLatin1String(c.command), c.last));
+        EXPECT_EQ(Read(file), QByteArray("VECCHIO\r\n"));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -64,6 +65,13 @@ protected:
         return {QStringLiteral("/C"), QLatin1String(name), QStringLiteral("/T"), QStringLiteral("kl"),
                 QStringLiteral("/F"), file, QStringLiteral("/L"), QStringLiteral("SI")};
     }
+    // The text of the run's last line before its exit code.
+    QString LastLine() const
+    {
+        const QStringList lines = m_err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        static const QRegularExpression line(QStringLiteral("^scambo \\S+ \\w+: (?:Attenzione: )?(.*)$"));
+        return lines.size() < 2 ? QString() : line.match(lines[lines.size() - 2]).captured(1);
+    }
     int Products() { return ulvotest::runOn(Data(), QStringLiteral("SELECT COUNT(*) FROM Plu")).toInt(); }
     QString Data() const { return QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb")); }
     QByteArray ExitFile() const
@@ -100,28 +108,39 @@ TEST_F(ImportProgramTest, OneBadLineIsNamedAndTheOthersImported)
 
 TEST_F(ImportProgramTest, ConfigurationAndFileChecks)
 {
+    // The last line says what was refused, and that nothing was imported.
     struct Case
     {
         const char *what;
         QStringList args;
         int code;
+        QString last;  // a pattern
     };
     const QString file = File("0005000001000001500000000000123\r\n");
     const Case cases[] = {
-        {"no such configuration", Import(file, "ALTRA"), 20},
-        {"no such file", Import(file + QStringLiteral(".no")), 21},
-        {"empty file", Import(File("\r\n\r\n")), 21},
-        {"star without the promotion filter", Import(QStringLiteral("*")), 21},
+        {"no such configuration", Import(file, "ALTRA"), 20,
+         QStringLiteral("^Nessuna configurazione di importazione dei prodotti di nome \"ALTRA\" e di tipo KL: nulla è "
+                        "stato importato\\.$")},
+        {"no such file", Import(file + QStringLiteral(".no")), 21,
+         QStringLiteral("^Il file \"%1\" non si può leggere: .*[^.]: nulla è stato importato\\.$")
+             .arg(QRegularExpression::escape(file + QStringLiteral(".no")))},
+        {"empty file", Import(File("\r\n\r\n")), 21,
+         QStringLiteral("^Il file \"%1\" non ha righe da importare: nulla è stato importato\\.$")
+             .arg(QRegularExpression::escape(file))},
+        {"star without the promotion filter", Import(QStringLiteral("*")), 21,
+         QStringLiteral("^Il file \\* vale solo con il controllo delle promozioni attivo nelle opzioni: nulla è stato "
+                        "importato\\.$")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Scambo(c.args), c.code) << c.what;
         EXPECT_EQ(Products(), 0) << c.what;
+        EXPECT_TRUE(QRegularExpression(c.last).match(LastLine()).hasMatch()) << c.what << ": " << m_err.toStdString();
     }
 }
 
 // A file that cannot be imported (21) speaks of no line: the errors file of
-// an earlier import of it goes, and the reason is said once, with the code's
-// own message once after it.
+// an earlier import of it goes, and the reason is said once, as the last
+// line before the code, rather than the code's own message.
 TEST_F(ImportProgramTest, AnUnusableFileRemovesTheEarlierErrorsFileAndIsToldOnce)
 {
     struct Case
@@ -143,8 +162,9 @@ TEST_F(ImportProgramTest, AnUnusableFileRemovesTheEarlierErrorsFileAndIsToldOnce
         earlier.close();
         EXPECT_EQ(Scambo(Import(c.file)), 21) << c.what;
         EXPECT_FALSE(QFile::exists(errors)) << c.what;
-        EXPECT_EQ(m_err.count(QStringLiteral("Il file non è utilizzabile")), 1) << c.what << ": " << m_err.toStdString();
-        EXPECT_TRUE(m_err.contains(QString::fromUtf8(c.reason))) << c.what << ": " << m_err.toStdString();
+        EXPECT_EQ(m_err.count(QString::fromUtf8(c.reason)), 1) << c.what << ": " << m_err.toStdString();
+        EXPECT_TRUE(LastLine().contains(QString::fromUtf8(c.reason))) << c.what << ": " << m_err.toStdString();
+        EXPECT_TRUE(LastLine().endsWith(QStringLiteral(": nulla è stato importato."))) << c.what << ": " << m_err.toStdString();
     }
 }
 

@@ -44,7 +44,7 @@ struct Family
 };
 
 const Family kKl{"KL", rq740ol::ScaleFamily::KL, 1, "CHIUSURA GIORNATA KL"};
-const Family kT422{"T422", rq740ol::ScaleFamily::T422, 2, "CHIUSURA GIORNATA T422 "};
+const Family kT422{"T422", rq740ol::ScaleFamily::T422, 2, "CHIUSURA GIORNATA T422"};
 const Family kVeldra{"VELDRA", rq740ol::ScaleFamily::VELDRA, 4, "CHIUSURA GIORNATA SERIE R"};
 
 class DayCloseTest : public ClosingFixture
@@ -89,6 +89,86 @@ TEST_F(DayCloseTest, EveryFamilyStoresWhatWasBookedOnceAndClearsTheScales)
     EXPECT_TRUE(notifier.seen.empty());
 }
 
+// Each driver run of a closing leaves one row in the log under a job name
+// that names the family it reaches, with no blank after it, and no two runs
+// share a row's name and lead: the T422 clearing's runs, one a department
+// and one a machine, each lead their row with what they cleared.
+struct LoggedRun
+{
+    const char *command;
+    const char *lead = "";  // the first line of the row's message
+};
+
+struct ClosingLogCase
+{
+    const Family *family;
+    std::vector<LoggedRun> runs;  // in the order the closing makes them
+};
+
+void PrintTo(const ClosingLogCase &c, std::ostream *os)
+{
+    *os << c.family->name;
+}
+
+class ClosingLogTest : public ClosingFixture, public ::testing::WithParamInterface<ClosingLogCase>
+{
+};
+
+TEST_P(ClosingLogTest, EachRunIsLoggedOnceUnderAJobNamingItsFamily)
+{
+    const ClosingLogCase &c = GetParam();
+    BookSales(5);
+    ASSERT_EQ(c.family->closeDay(), 0);
+    const std::vector<LogRow> log = Log();
+    QStringList commands;
+    for (const LogRow &row : log)
+        commands << row.command;
+    QStringList expected;
+    for (const LoggedRun &run : c.runs)
+        expected << QString::fromUtf8(run.command);
+    expected << QString::fromUtf8(c.family->job);
+    ASSERT_EQ(commands, expected);
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+        EXPECT_TRUE(log[i].message.startsWith(QString::fromUtf8(c.runs[i].lead)))
+            << log[i].command.toStdString() << ": " << log[i].message.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFamily, ClosingLogTest,
+    ::testing::Values(
+        ClosingLogCase{&kKl,
+                       {{"RICEZIONE GRAN TOTALE KL"},
+                        {"RICEZIONE TOTALI GRUPPI MERC. KL"},
+                        {"RICEZIONE TOTALI MACCHINA KL"},
+                        {"RICEZIONE TOTALI OPERATORI KL"},
+                        {"RICEZIONE TOTALI ORARI KL"},
+                        {"RICEZIONE TOTALI REPARTO KL"},
+                        {"RICEZIONE TOTALI PLU KL"},
+                        {"RICEZIONE TOTALI CARCASSA KL"},
+                        {"AZZERA TOTALI KL"},
+                        {"CANCELLAZIONE TOTALI CARCASSA KL"}}},
+        ClosingLogCase{&kT422,
+                       {{"RICEZIONE TOTALI PLU CLIENTE T422"},
+                        {"RICEZIONE TOTALI MACCHINA T422"},
+                        {"RICEZIONE TOTALI CARCASSA T422"},
+                        {"AZZERA TOTALI PLU T422", "Reparto 8\r\n"},
+                        {"AZZERA TOTALI MACCHINA T422", "Macchina 20\r\n"},
+                        {"AZZERA TOTALI MACCHINA T422", "Macchina 21\r\n"},
+                        {"CANCELLAZIONE TOTALI CARCASSA T422"}}},
+        ClosingLogCase{&kVeldra,
+                       {{"RICEZIONE GRAN TOTALE SERIE R"},
+                        {"RICEZIONE TOTALI OPERATORI SERIE R"},
+                        {"RICEZIONE TOTALI REPARTO SERIE R"},
+                        {"RICEZIONE TOTALI PLU SERIE R"},
+                        {"RICEZIONE TOTALI PROMOZIONALI PLU SERIE R"},
+                        {"RICEZIONE TOTALI GRUPPI MERC. SERIE R"},
+                        {"RICEZIONE TOTALI OPERAZIONI MANUALI SERIE R"},
+                        {"RICEZIONE TOTALI CARCASSA SERIE R"},
+                        // No SERIE R department sells carcasses: no carcass clearing runs.
+                        {"AZZERA TOTALI SERIE R"}}}),
+    [](const ::testing::TestParamInfo<ClosingLogCase> &p) { return std::string(p.param.family->name); });
+
 // In the log a clearing's time never runs before the rows it follows: its
 // rows carry the moment it ended, and never a moment before the closing's
 // stamp, which the readings' rows carry. The closing's clock is set an hour
@@ -118,8 +198,8 @@ TEST_P(ClearingTimeTest, AClearingsRowNeverRunsBeforeTheRowsItFollows)
     while (q.next()) {
         const QString command = q.value(0).toString().trimmed();
         const QString at = q.value(1).toString();
-        const bool clearing = command == QLatin1String("AZZERA TOTALI")
-            || command == QLatin1String("CANCELLAZIONE TOTALI CARCASSA");
+        const bool clearing = command == QLatin1String("AZZERA TOTALI KL")
+            || command == QLatin1String("CANCELLAZIONE TOTALI CARCASSA KL");
         if (clearing) {
             clearings << command;
             if (at < latest)
@@ -128,7 +208,7 @@ TEST_P(ClearingTimeTest, AClearingsRowNeverRunsBeforeTheRowsItFollows)
         if (command != QLatin1String(kKl.job))
             latest = std::max(latest, at);
     }
-    EXPECT_EQ(clearings, (QStringList{QStringLiteral("AZZERA TOTALI"), QStringLiteral("CANCELLAZIONE TOTALI CARCASSA")}));
+    EXPECT_EQ(clearings, (QStringList{QStringLiteral("AZZERA TOTALI KL"), QStringLiteral("CANCELLAZIONE TOTALI CARCASSA KL")}));
     EXPECT_TRUE(backwards.isEmpty()) << backwards.join(u'\n').toStdString();
 }
 
@@ -144,6 +224,7 @@ struct ReadFault
     const Family *family;
     const char *step;   // the reading during which the driver fails
     const char *fault;  // what the simulator's fault file asks
+    const char *job;    // the reading's job name in the log, naming its family
 };
 
 void PrintTo(const ReadFault &c, std::ostream *os)
@@ -182,31 +263,31 @@ TEST_P(ReadFaultTest, RollsBackKeepsTheDriversLogRowAndLeavesTheScalesUncleared)
         << log.back().message.toStdString();
     bool readerRow = false;
     for (const LogRow &row : log)
-        readerRow = readerRow || (row.error == 1 && row.command.trimmed() == QLatin1String(c.step));
+        readerRow = readerRow || (row.error == 1 && row.command == QLatin1String(c.job));
     EXPECT_TRUE(readerRow) << "the failed reading's own row survives the rollback";
 }
 
 const ReadFault kReadFaults[] = {
-    {&kKl, "RICEZIONE GRAN TOTALE", "fail"},
-    {&kKl, "RICEZIONE TOTALI GRUPPI MERC.", "fail"},
-    {&kKl, "RICEZIONE TOTALI MACCHINA", "fail"},
-    {&kKl, "RICEZIONE TOTALI OPERATORI", "fail"},
-    {&kKl, "RICEZIONE TOTALI ORARI", "crash"},
-    {&kKl, "RICEZIONE TOTALI REPARTO", "no-status"},
-    {&kKl, "RICEZIONE TOTALI PLU", "malformed-totals"},
-    {&kKl, "RICEZIONE TOTALI CARCASSA", "fail"},
-    {&kKl, "RICEZIONE TOTALI OPERATORI", "hang"},
-    {&kT422, "RICEZIONE TOTALI PLU CLIENTE", "fail"},
-    {&kT422, "RICEZIONE TOTALI MACCHINA", "malformed-totals"},
-    {&kT422, "RICEZIONE TOTALI CARCASSA", "fail"},
-    {&kVeldra, "RICEZIONE GRAN TOTALE", "fail"},
-    {&kVeldra, "RICEZIONE TOTALI OPERATORI", "fail"},
-    {&kVeldra, "RICEZIONE TOTALI REPARTO", "fail"},
-    {&kVeldra, "RICEZIONE TOTALI PLU", "fail"},
-    {&kVeldra, "RICEZIONE TOTALI PROMOZIONALI PLU SERIE R", "fail"},
-    {&kVeldra, "RICEZIONE TOTALI GRUPPI MERC.", "fail"},
-    {&kVeldra, "RICEZIONE TOTALI OPERAZIONI MANUALI", "fail"},
-    {&kVeldra, "RICEZIONE TOTALI CARCASSA", "hang"},
+    {&kKl, "RICEZIONE GRAN TOTALE", "fail", "RICEZIONE GRAN TOTALE KL"},
+    {&kKl, "RICEZIONE TOTALI GRUPPI MERC.", "fail", "RICEZIONE TOTALI GRUPPI MERC. KL"},
+    {&kKl, "RICEZIONE TOTALI MACCHINA", "fail", "RICEZIONE TOTALI MACCHINA KL"},
+    {&kKl, "RICEZIONE TOTALI OPERATORI", "fail", "RICEZIONE TOTALI OPERATORI KL"},
+    {&kKl, "RICEZIONE TOTALI ORARI", "crash", "RICEZIONE TOTALI ORARI KL"},
+    {&kKl, "RICEZIONE TOTALI REPARTO", "no-status", "RICEZIONE TOTALI REPARTO KL"},
+    {&kKl, "RICEZIONE TOTALI PLU", "malformed-totals", "RICEZIONE TOTALI PLU KL"},
+    {&kKl, "RICEZIONE TOTALI CARCASSA", "fail", "RICEZIONE TOTALI CARCASSA KL"},
+    {&kKl, "RICEZIONE TOTALI OPERATORI", "hang", "RICEZIONE TOTALI OPERATORI KL"},
+    {&kT422, "RICEZIONE TOTALI PLU CLIENTE", "fail", "RICEZIONE TOTALI PLU CLIENTE T422"},
+    {&kT422, "RICEZIONE TOTALI MACCHINA", "malformed-totals", "RICEZIONE TOTALI MACCHINA T422"},
+    {&kT422, "RICEZIONE TOTALI CARCASSA", "fail", "RICEZIONE TOTALI CARCASSA T422"},
+    {&kVeldra, "RICEZIONE GRAN TOTALE", "fail", "RICEZIONE GRAN TOTALE SERIE R"},
+    {&kVeldra, "RICEZIONE TOTALI OPERATORI", "fail", "RICEZIONE TOTALI OPERATORI SERIE R"},
+    {&kVeldra, "RICEZIONE TOTALI REPARTO", "fail", "RICEZIONE TOTALI REPARTO SERIE R"},
+    {&kVeldra, "RICEZIONE TOTALI PLU", "fail", "RICEZIONE TOTALI PLU SERIE R"},
+    {&kVeldra, "RICEZIONE TOTALI PROMOZIONALI PLU SERIE R", "fail", "RICEZIONE TOTALI PROMOZIONALI PLU SERIE R"},
+    {&kVeldra, "RICEZIONE TOTALI GRUPPI MERC.", "fail", "RICEZIONE TOTALI GRUPPI MERC. SERIE R"},
+    {&kVeldra, "RICEZIONE TOTALI OPERAZIONI MANUALI", "fail", "RICEZIONE TOTALI OPERAZIONI MANUALI SERIE R"},
+    {&kVeldra, "RICEZIONE TOTALI CARCASSA", "hang", "RICEZIONE TOTALI CARCASSA SERIE R"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryReading, ReadFaultTest, ::testing::ValuesIn(kReadFaults));
@@ -240,7 +321,7 @@ TEST_P(SpoiledResultTest, TheDayNamesWhatSpoiledTheReading)
         [](rq740ol::ScaleFamily, const QString &) { return ClearedAnswer::Unknown; }, [](const QString &) {}, true);
     EXPECT_EQ(day.result, kKl.failedBit) << day.message.toStdString();
     EXPECT_TRUE(day.message.contains(QStringLiteral("chiusura non eseguita, nulla è stato memorizzato né azzerato: "
-                                                    "RICEZIONE TOTALI PLU: ")))
+                                                    "RICEZIONE TOTALI PLU KL: ")))
         << day.message.toStdString();
     EXPECT_TRUE(day.message.contains(QString::fromUtf8(GetParam().cause))) << day.message.toStdString();
     // The KL closing's log row says what failed: what the driver left, not
@@ -266,7 +347,7 @@ const SpoiledCase kSpoiledCases[] = {
     {"read-twice", "Totali letti due volte per CodReparto"},
     {"beyond-capacity", "oltre la capacità di un totale"},
     {"no-result", "Total.012: il driver non ha scritto il file dei risultati"},
-    {"malformed-totals", "RICEZIONE TOTALI PLU: totali non leggibili: Total.012, riga "},
+    {"malformed-totals", "RICEZIONE TOTALI PLU KL: totali non leggibili: Total.012, riga "},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCase, SpoiledResultTest, ::testing::ValuesIn(kSpoiledCases),
@@ -302,6 +383,7 @@ struct ClearFault
     // the driver did is not known and the retry asks (the scales still hold
     // the day, the user answers).
     const char *fault;
+    const char *job;  // the clearing's job name in the log, naming the family
 };
 
 void PrintTo(const ClearFault &c, std::ostream *os) { *os << c.step << " " << c.fault; }
@@ -326,7 +408,7 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
     EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
     bool clearRow = false;
     for (const LogRow &row : Log())
-        clearRow = clearRow || (row.error == 1 && row.command.trimmed() == QLatin1String(GetParam().step));
+        clearRow = clearRow || (row.error == 1 && row.command == QLatin1String(GetParam().job));
     EXPECT_TRUE(clearRow);
 
     // The next closing would read the same totals again: refused.
@@ -353,10 +435,12 @@ TEST_P(ClearFaultTest, StoresTheDayOnceAndOwesTheClearingUntilItIsRetried)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClearing, ClearFaultTest,
-                         ::testing::Values(ClearFault{"AZZERA TOTALI", "fail"},
-                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "fail"},
-                                           ClearFault{"AZZERA TOTALI", "hang"},
-                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "hang"}));
+                         ::testing::Values(ClearFault{"AZZERA TOTALI", "fail", "AZZERA TOTALI KL"},
+                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "fail",
+                                                      "CANCELLAZIONE TOTALI CARCASSA KL"},
+                                           ClearFault{"AZZERA TOTALI", "hang", "AZZERA TOTALI KL"},
+                                           ClearFault{"CANCELLAZIONE TOTALI CARCASSA", "hang",
+                                                      "CANCELLAZIONE TOTALI CARCASSA KL"}));
 
 TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
 {
@@ -368,7 +452,8 @@ TEST_F(DayCloseTest, AMachineThatRefusesItsClearingIsLoggedAndTheClearingOwed)
     EXPECT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::T422});
     int refused = 0;
     for (const LogRow &row : Log())
-        refused += row.error == 1 && row.command == QStringLiteral("AZZERA TOTALI ");
+        refused += row.error == 1 && row.command == QStringLiteral("AZZERA TOTALI MACCHINA T422")
+                   && row.message.startsWith(QStringLiteral("Macchina 21\r\n"));
     EXPECT_EQ(refused, 1);
 }
 

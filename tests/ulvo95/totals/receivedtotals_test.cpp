@@ -119,7 +119,7 @@ TEST_P(FailedReadingTest, EmptiesTheTableLogsAndReturnsFalse)
                   GetParam().result);
     EXPECT_FALSE(Departments(db(), rq740ol::ScaleFamily::KL, kStamp, 1));
     QSqlQuery log = db().execSql(QStringLiteral("SELECT group_concat(Message, '') FROM ErrorLog "
-                                                "WHERE Error <> 0 AND Command = 'RICEZIONE TOTALI REPARTO '"));
+                                                "WHERE Error <> 0 AND Command = 'RICEZIONE TOTALI REPARTO KL'"));
     ASSERT_TRUE(log.next());
     EXPECT_TRUE(log.value(0).toString().contains(QString::fromUtf8(GetParam().logged))) << log.value(0).toString().toStdString();
     if (GetParam().result.isEmpty()) {

@@ -124,6 +124,31 @@ TEST_F(SubtotalTest, WithoutThePrintFlagTheTableIsFilledAndNoControlIsNeeded)
     EXPECT_TRUE(m_control.ReportFileName().isEmpty());
 }
 
+// A subtotal reads each family in a run of its own: the log names each by
+// its family, so that no two rows of one reading share a name.
+TEST_F(SubtotalTest, EachFamilysReadingIsLoggedUnderItsOwnName)
+{
+    BookSales(5);
+    const std::pair<bool (*)(Database &, bool, reports::ReportControl *), QStringList> cases[] = {
+        {&PrintSubPlu,
+         {QStringLiteral("RICEZIONE TOTALI PLU KL"), QStringLiteral("RICEZIONE TOTALI PLU CLIENTE T422"),
+          QStringLiteral("RICEZIONE TOTALI PLU SERIE R"), QStringLiteral("RICEZIONE TOTALI PROMOZIONALI PLU SERIE R")}},
+        {&PrintSubCarcassa,
+         {QStringLiteral("RICEZIONE TOTALI CARCASSA KL"), QStringLiteral("RICEZIONE TOTALI CARCASSA SERIE R"),
+          QStringLiteral("RICEZIONE TOTALI CARCASSA T422")}},
+        {&PrintSubMacchina, {QStringLiteral("RICEZIONE TOTALI MACCHINA KL"), QStringLiteral("RICEZIONE TOTALI MACCHINA T422")}},
+        {&PrintSubReparto, {QStringLiteral("RICEZIONE TOTALI REPARTO KL"), QStringLiteral("RICEZIONE TOTALI REPARTO SERIE R")}},
+    };
+    for (const auto &[print, expected] : cases) {
+        run(QStringLiteral("DELETE FROM ErrorLog"));
+        print(db(), false, nullptr);
+        QStringList commands;
+        for (const LogRow &row : Log())
+            commands << row.command;
+        EXPECT_EQ(commands, expected);
+    }
+}
+
 TEST_F(SubtotalTest, AFailedReadingIsLeftOutOfTheTable)
 {
     BookSales(10);

@@ -58,7 +58,7 @@ TEST_F(ConfigurationTest, OneBatchOneDriverRunOneLogRow)
     EXPECT_EQ(command("050"), ExpectedFile(QStringLiteral("network/command050.txt")));
     const std::vector<test::LogRow> rows = log();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].command, QStringLiteral("AGGIORNA CONFIGURAZIONE REPARTI "));
+    EXPECT_EQ(rows[0].command, QStringLiteral("AGGIORNA CONFIGURAZIONE REPARTI"));
     EXPECT_EQ(rows[0].error, 0) << rows[0].message.toStdString();
     EXPECT_TRUE(driver.exists(QStringLiteral("Default.ctl")));
     EXPECT_TRUE(notifier.seen.empty());

@@ -300,13 +300,16 @@ struct NetworkCase
     const char *name;
     bool failed;
     QStringList messages;
+    QString title;
 };
 
 class NetworkTestTest : public LogWindowTest, public ::testing::WithParamInterface<NetworkCase>
 {
 };
 
-TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
+// Either way the test says how it went: a warning when a machine did not
+// answer, else that none failed, never a button that seems to do nothing.
+TEST_P(NetworkTestTest, SaysHowItWent)
 {
     addRows(1);
     frmLogTrasm w;
@@ -323,8 +326,7 @@ TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
     ulvotest::MessageScript messages;
     w.cmdTestRete->click();
     EXPECT_EQ(messages.texts, GetParam().messages);
-    for (const QString &title : messages.titles)
-        EXPECT_EQ(title, QStringLiteral("Attenzione"));
+    EXPECT_EQ(messages.titles, QStringList{GetParam().title});
     ASSERT_EQ(stamps.size(), 1);
     static const QRegularExpression form(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)"));
     EXPECT_TRUE(form.match(stamps[0]).hasMatch()) << stamps[0].toStdString();
@@ -335,9 +337,13 @@ TEST_P(NetworkTestTest, WarnsOnlyWhenAMachineDidNotAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, NetworkTestTest,
-    ::testing::Values(NetworkCase{"AllAnswered", false, {}},
+    ::testing::Values(NetworkCase{"AllAnswered", false,
+                                  {QStringLiteral("Test rete completato: nessuna macchina risulta non collegata. "
+                                                  "L'esito è nel log delle trasmissioni.")},
+                                  QStringLiteral("Log trasmissioni")},
                       NetworkCase{"MachineDown", true,
-                                  {QStringLiteral("Attenzione vi è almeno una macchina non collegata")}}),
+                                  {QStringLiteral("Attenzione vi è almeno una macchina non collegata")},
+                                  QStringLiteral("Attenzione")}),
     [](const ::testing::TestParamInfo<NetworkCase> &p) { return std::string(p.param.name); });
 
 TEST_F(LogWindowTest, CloseUnloadsTheWindow)

@@ -36,7 +36,7 @@ using Jobs = std::vector<QString>;
 // The jobs of a KL department.
 const QString kClearProducts = QStringLiteral("CANCELLAZIONE PRODOTTI KL");
 const QString kAllProducts = QStringLiteral("AGG. TUTTI I PRODOTTI KL");
-const QString kClearTotals = QStringLiteral("AZZERA TOTALI ");
+const QString kClearTotals = QStringLiteral("AZZERA TOTALI KL");
 
 class TableUpdateTest : public test::SenderRowsTest
 {
@@ -309,6 +309,49 @@ TEST_F(UpdateWindowTest, NoToAClearingsQuestionCancelsTheWholeRunAndSaysSo)
         // The choice stays as it was, for the user to mend and run again.
         EXPECT_EQ(window->opnTrasm[transmission::Iva]->isChecked(),
                   c.all || std::find(c.boxes.begin(), c.boxes.end(), int(transmission::Iva)) != c.boxes.end());
+    }
+}
+
+// Esegui always says what it did: with nothing ticked, that nothing ran and
+// what to do; after a run, what ran and for which departments, and whether
+// a send failed, as the log then holds it.
+TEST_F(UpdateWindowTest, EseguiSaysWhatItRanAndHowItWent)
+{
+    const QString inLog = QStringLiteral(" L'esito di ogni invio è nel log delle trasmissioni (Strumenti › Log "
+                                       "trasmissioni...).");
+    const struct
+    {
+        const char *name;
+        int department;  // the list's row
+        std::initializer_list<int> boxes;
+        const char *fault;
+        bool sends;  // rows added to the log
+        Notifier::Kind kind;
+        QString told;
+    } cases[] = {
+        {"nothing ticked", 0, {}, "", false, Notifier::Kind::Information,
+         QStringLiteral("Nessuna casella spuntata: nulla è stato trasmesso. Spuntare ciò che si vuole trasmettere e "
+                        "premere di nuovo \"Esegui...\".")},
+        {"two tables of one department", 1, {transmission::Sconti, transmission::Iva}, "", true,
+         Notifier::Kind::Information, QStringLiteral("Trasmissione conclusa (%1): Iva, Sconti.") + inLog},
+        {"a send that fails", 0, {transmission::Iva}, "fail\n", true, Notifier::Kind::Warning,
+         QStringLiteral("Trasmissione conclusa con errori (Tutti i reparti): Iva. Almeno un invio non è riuscito: "
+                        "quale e perché è nel log delle trasmissioni (Strumenti › Log trasmissioni...).")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->cmdSelAll[0]->click();
+        window->cmbReparti->setCurrentIndex(c.department);
+        tick(c.boxes);
+        if (*c.fault)
+            driver.write(QStringLiteral("simulator.fault"), c.fault);
+        answering.seen.clear();
+        const std::size_t before = log().size();
+        window->cmdAdd->click();
+        EXPECT_EQ(log().size() > before, c.sends) << seen();
+        ASSERT_FALSE(answering.seen.empty());
+        EXPECT_EQ(answering.seen.back().kind, c.kind);
+        EXPECT_EQ(answering.seen.back().text, QString(c.told).replace(QStringLiteral("%1"), window->cmbReparti->currentText()));
     }
 }
 
