@@ -807,4 +807,27 @@ protected:
     bool statusOnly = false;
 };
 
+// The store with its prices in euro cents, as the cases give their figures.
+class EuroClosingFixture : public ClosingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClosingFixture::SetUp();
+        shared().gPriceFactor = 100;
+        shared().gValutaRif = CurrencyCode::Euro;
+    }
+};
+
+// A table of cases run on it, each test named by its case's name.
+template <class Case>
+class EuroCaseFixture : public EuroClosingFixture, public ::testing::WithParamInterface<Case>
+{
+};
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case> &p)
+{
+    return p.param.name;
+}
+
 } // namespace ulvo::test

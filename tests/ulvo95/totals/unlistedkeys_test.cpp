@@ -24,7 +24,6 @@ using namespace ulvo::totals;
 
 namespace {
 
-using test::ClosingFixture;
 using test::Family;
 using test::kKl;
 using test::kVeldra;
@@ -49,14 +48,12 @@ void PrintTo(const UnlistedCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class UnlistedKeysFixture : public ClosingFixture, public ::testing::WithParamInterface<UnlistedCase>
+class UnlistedKeysFixture : public test::EuroCaseFixture<UnlistedCase>
 {
 protected:
     void SetUp() override
     {
-        ClosingFixture::SetUp();
-        shared().gPriceFactor = 100;
-        shared().gValutaRif = CurrencyCode::Euro;
+        EuroCaseFixture::SetUp();
         folder.write(QStringLiteral("simulator.device"), GetParam().device);
     }
 
@@ -260,7 +257,7 @@ const UnlistedCase kKeyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnlistedKeysTest, ::testing::ValuesIn(kKeyCases),
-                         [](const ::testing::TestParamInfo<UnlistedCase> &p) { return std::string(p.param.name); });
+                         test::CaseName<UnlistedCase>);
 
 // The scale sells, then its department is taken off the network before any
 // closing stored it: no reading of the family reaches it, and its sales are
@@ -312,6 +309,6 @@ const UnlistedCase kDepartmentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OffNetworkTest, ::testing::ValuesIn(kDepartmentCases),
-                         [](const ::testing::TestParamInfo<UnlistedCase> &p) { return std::string(p.param.name); });
+                         test::CaseName<UnlistedCase>);
 
 } // namespace
