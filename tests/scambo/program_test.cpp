@@ -550,14 +550,14 @@ TEST_F(ScamboProgramTest, TheDatabasesOfTheFirstReleaseAreCarriedForwardBeforeTh
                               QStringLiteral("SI")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
-        EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 3) << name;
+        EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 4) << name;
         const QString done =
-            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3 in ").arg(Db(name));
+            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 4 in ").arg(Db(name));
         EXPECT_TRUE(Log().contains(done)) << Log().toStdString();
         // What is under way is said before the work, in the log and on the
         // error output.
         const QString under =
-            QStringLiteral("Aggiornamento del database \"%1\" dalla versione 1 dello schema alla 3...").arg(Db(name));
+            QStringLiteral("Aggiornamento del database \"%1\" dalla versione 1 dello schema alla 4...").arg(Db(name));
         EXPECT_TRUE(r.err.contains(under)) << r.err.toStdString();
         EXPECT_GE(Log().indexOf(under), 0) << Log().toStdString();
         EXPECT_LT(Log().indexOf(under), Log().indexOf(QStringLiteral("Il database \"%1\" è stato aggiornato").arg(Db("ScaleApp.mdb"))));
