@@ -528,4 +528,23 @@ QString onlyWayOut(const QStringList &scales)
     return scalesText(scales, kStrOnlyWayOutOne, kStrOnlyWayOut).arg(scaleList(scales));
 }
 
+QString offNetworkQuestion(const QString &title, const QStringList &departments, const QString &family)
+{
+    return LoadResString(departments.size() == 1 ? kStrOffNetworkQuestionOne : kStrOffNetworkQuestion)
+        .arg(title, departments.join(QStringLiteral(", ")), family);
+}
+
+QString offNetworkRefused(const QString &title, const QStringList &departments, const QString &family,
+                          const QString &fromUlvo95)
+{
+    return LoadResString(departments.size() == 1 ? kStrOffNetworkRefusedOne : kStrOffNetworkRefused)
+        .arg(title, departments.join(QStringLiteral(", ")), family, fromUlvo95);
+}
+
+QString offNetworkSaidNone(const QString &title, const QStringList &departments, const QString &family)
+{
+    return LoadResString(departments.size() == 1 ? kStrOffNetworkSaidNoneOne : kStrOffNetworkSaidNone)
+        .arg(title, departments.join(QStringLiteral(", ")), family);
+}
+
 } // namespace ulvo::totals::words

@@ -256,6 +256,10 @@ struct DayOutcome
     // A family's totals were stored and its scales not cleared (the driver
     // refused the clearing): the clearing is owed to the next closing.
     bool notCleared = false;
+    // The scales' figures overruled what a person said of a clearing: the
+    // message says which answer, to be checked (a warning, not news), as the
+    // transmission log's row does.
+    bool wordOverruled = false;
     // Some family was stored and another failed: the day's last word, which
     // names the families stored and cleared, those stored and not cleared
     // whole, and those that stored nothing, with what to do (in place of

@@ -183,6 +183,15 @@ protected:
         run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc) VALUES (3, 'Carni')"));
     }
 
+    // The products the scales were sent, in the archive as a send leaves
+    // them (sent, none changed since); T422's are there already.
+    static void ArchiveSentProducts()
+    {
+        run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu, fAttivo, fEdit) VALUES "
+                           "(5, 1, 0, 0, 0, 0), (5, 2, 0, 0, 0, 0), (0, 100, 0, 0, 0, 0), (6, 7, 0, 0, 0, 0), "
+                           "(9, 51, 0, 0, 0, 0), (9, 52, 0, 0, 0, 0)"));
+    }
+
     // The common products alone: the department products leave the KL and
     // VELDRA scales, so that every sale they book is of product 100 of
     // department 0 (sent to them as department 900). T422 has no common
