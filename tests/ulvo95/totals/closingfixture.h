@@ -213,6 +213,22 @@ protected:
         }
     }
 
+    // Sales on the scale until one of them is of a carcass's cut (the
+    // products are drawn at random): how many were booked.
+    int SellACarcass(int scale) const
+    {
+        for (int booked = 1; booked <= 60; ++booked) {
+            BookSales(1, scale);
+            for (const QString &line : folder.dump()) {
+                if (line.startsWith(QLatin1String("vendita ")) && line.contains(QStringLiteral(" bilancia=%1 ").arg(scale))
+                    && !line.contains(QLatin1String(" carcassa=-")) && line.contains(QLatin1String(" totalicarcassa=1")))
+                    return booked;
+            }
+        }
+        ADD_FAILURE() << "scale " << scale << " sold no carcass";
+        return 0;
+    }
+
     // count sales on every scale, or on scale alone.
     void BookSales(int count, std::optional<int> scale = std::nullopt) const { Book("--book-sales", count, scale); }
     // count returns on every scale that sold (or on scale alone), each of

@@ -33,7 +33,7 @@ using test::BookedEvent;
 using test::kYes;
 
 // What the archive no longer lists.
-enum class Unlisted { Operator, Group, Department };
+enum class Unlisted { Operator, Group, Department, Carcass };
 
 struct UnlistedCase
 {
@@ -78,6 +78,12 @@ protected:
         }
         case Unlisted::Department:
             OnNetwork(false);
+            break;
+        case Unlisted::Carcass:
+            // The department of the scale no longer keeps carcass totals.
+            run(QStringLiteral("UPDATE Reparto SET fCarcassa = 0, fCarcassaOnLine = 0, fCarcassaClearTot = 0 "
+                               "WHERE CodReparto = %1")
+                    .arg(c.family == &kKl ? 5 : 8));
             break;
         }
     }
@@ -262,6 +268,7 @@ protected:
 using UnlistedKeysTest = UnlistedKeysFixture;
 using OffNetworkTest = UnlistedKeysFixture;
 using SmallSalesOffNetworkTest = UnlistedKeysFixture;
+using UnlistedCarcassTest = UnlistedKeysFixture;
 
 // A plain day: the scale sells, the archive drops the key, the day closes
 // with no fault anywhere; then the scale sells under it again.
@@ -385,6 +392,49 @@ const UnlistedCase kSmallSalesCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmallSalesOffNetworkTest, ::testing::ValuesIn(kSmallSalesCases),
+                         test::CaseName<UnlistedCase>);
+
+// The scale sells a carcass's cut; the carcass clearing fails, the driver
+// saying only that the run failed, and the closing leaves it owed. The
+// department then stops keeping carcass totals in the archive (no carcass
+// enquiry would ask for it by its mode). The retry still reads its carcasses,
+// exactly as stored: the scale is presumed to hold them still and the
+// clearing takes them once read; never taken for carcasses read at nought,
+// which would prove a clearing that never happened. Once a reading finds
+// none of its carcasses, the department is read by its mode again: what the
+// scale sells after stays on it, neither stored nor cleared, and no sale is
+// lost or stored twice.
+TEST_P(UnlistedCarcassTest, TheRetryOfAnOwedCarcassClearingReadsItAgain)
+{
+    const UnlistedCase &c = GetParam();
+    SellACarcass(c.scale);
+    statusOnly = true;
+    FaultAt(QStringLiteral("CANCELLAZIONE TOTALI CARCASSA"), QStringLiteral("fail"));
+    EXPECT_EQ(c.family->closeDay(), kClosed);
+    setProgress({});
+    statusOnly = false;
+    ASSERT_EQ(PendingFamilies(db()), std::vector{c.family->family});
+    ASSERT_TRUE(HoldsOpenCarcass(c.family->name));
+    Unlist();
+    const DayOutcome retry = CloseTheDay();
+    EXPECT_EQ(retry.result, kClosed) << retry.message.toStdString();
+    EXPECT_FALSE(retry.message.contains(QLatin1String("azzerat"))
+                 && !retry.message.contains(QLatin1String("conserva")))
+        << retry.message.toStdString();
+    ExpectBalanced();
+    EXPECT_FALSE(HoldsOpenCarcass(c.family->name));
+    SellACarcass(c.scale);
+    ClosedOnce();
+}
+
+const UnlistedCase kCarcassCases[] = {
+    {"KlByBatch", &kKl, 2, Unlisted::Carcass, "", ClosingBy::Batch},
+    {"KlZeroLinesByWindow", &kKl, 2, Unlisted::Carcass, "zero-lines", ClosingBy::Window},
+    {"T422ByWindow", &kT422, 20, Unlisted::Carcass, "", ClosingBy::Window},
+    {"T422RoutedByBatch", &kT422, 20, Unlisted::Carcass, "routed", ClosingBy::Batch},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnlistedCarcassTest, ::testing::ValuesIn(kCarcassCases),
                          test::CaseName<UnlistedCase>);
 
 } // namespace
