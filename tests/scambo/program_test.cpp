@@ -576,10 +576,10 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
         const char *why;
     };
     const Case cases[] = {
-        {"Scale.mdb", "PRAGMA user_version = 4", "è della versione 4 dello schema, più recente di questi programmi"},
+        {"Scale.mdb", "PRAGMA user_version = 5", "è della versione 5 dello schema, più recente di questi programmi"},
         {"ScaleApp.mdb", "PRAGMA user_version = 0", "è della versione 0 dello schema"},
         {"Scale.mdb", "DROP TABLE Total_Azzeramento",
-         "non ha quello che la sua versione dello schema (3) richiede: manca la tabella Total_Azzeramento"},
+         "non ha quello che la sua versione dello schema (4) richiede: manca la tabella Total_Azzeramento"},
     };
     for (const Case &c : cases) {
         ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement));
@@ -595,11 +595,12 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
         EXPECT_EQ(Hash(Db("Scale.mdb")), data) << c.statement;
         // Each case alone.
         ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement).startsWith(QLatin1String("PRAGMA"))
-                                            ? QStringLiteral("PRAGMA user_version = 3")
+                                            ? QStringLiteral("PRAGMA user_version = 4")
                                             : QStringLiteral("CREATE TABLE Total_Azzeramento (IdData TEXT NOT NULL, "
                                                              "Corsa INTEGER NOT NULL, Parte TEXT NOT NULL, Ordine TEXT "
                                                              "NOT NULL, IdScale INTEGER NOT NULL, Esito INTEGER NOT "
-                                                             "NULL, PRIMARY KEY (IdData, Corsa, IdScale))"));
+                                                             "NULL, Risposta TEXT, PRIMARY KEY (IdData, Corsa, "
+                                                             "IdScale))"));
     }
 }
 
@@ -627,7 +628,7 @@ TEST_F(ScamboProgramTest, AnEmptyDatabaseEndsEveryStartNamingTheRepairWhichRepla
         EXPECT_EQ(repaired.status, 0) << database << repaired.err.toStdString();
         EXPECT_TRUE(Log().contains(QStringLiteral("Il database \"%1\" era vuoto (0 byte)").arg(Db(database))))
             << Log().toStdString();
-        EXPECT_EQ(ulvotest::runOn(Db(database), QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        EXPECT_EQ(ulvotest::runOn(Db(database), QStringLiteral("PRAGMA user_version")).toInt(), 4);
         const QStringList kept = QDir(QFileInfo(Db(database)).absolutePath())
                                      .entryList({QFileInfo(Db(database)).completeBaseName() + QStringLiteral("-danneggiato-*")},
                                                 QDir::Files);
