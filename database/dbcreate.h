@@ -14,7 +14,7 @@ namespace ulvo {
 // PRAGMA user_version of every database created here. A release that changes
 // what the scripts make raises it and adds the step that carries a database
 // of the version before to it (see schemaupgrade.h).
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // Creates "ScaleApp.mdb", "Scale.mdb", "ScaleMng.mdb" and "EmptyVDB.mdb" in
 // folder (created when missing), readable and writable by their owner only:

@@ -96,7 +96,8 @@ QStringList dataTables()
         QStringLiteral("Total_Plu_Residuo"), QStringLiteral("Total_GruppoMerc_Residuo"),
         QStringLiteral("Total_Operatore_Residuo"), QStringLiteral("Total_Orario_Residuo"),
         QStringLiteral("Total_Reparto_Residuo"), QStringLiteral("Total_Hand_Residuo"),
-        QStringLiteral("Total_Carcassa_Residuo"), QStringLiteral("Total_NonSeparabile"), QStringLiteral("Utente"),
+        QStringLiteral("Total_Carcassa_Residuo"), QStringLiteral("Total_NonSeparabile"),
+        QStringLiteral("Total_RepartoBilance"), QStringLiteral("Utente"),
         QStringLiteral("Utente_Funzione"),
     };
 }

@@ -235,7 +235,29 @@ CREATE TABLE Total_Azzeramento (
     Esito     INTEGER NOT NULL,  -- 0 run started, no answer read yet; 1 cleared; 2 not cleared; 3 not known;
                                  -- 4 cleared, 5 not cleared as a person said; 6 not cleared as presumed
                                  -- (the scale read what was stored), which later readings check again
+    Risposta  TEXT,              -- of Esito 4 and 5: the scales the person answered for in one question
+                                 -- ("30,31"), each quoted with them; none: answered alone
     PRIMARY KEY (IdData, Corsa, IdScale)
+);
+
+-- The departments whose sales a family's scales may hold, which its closing
+-- must read before it clears them: each closing notes every department one
+-- of the family's networks links (and every one it read sales of beyond
+-- them), so that once no network of the family links a department any more
+-- the closing still knows that its scales may hold it, and that no reading
+-- reaches it for sure. Stato: 1 the scales may hold its products and sales
+-- (a product of it is on them as far as the products' archive tells); 2 a
+-- person said they hold none of them any more, which stands until a network
+-- of the family links it again or a reading reads sales of it; 0 neither,
+-- the row kept for Carcassa alone. Carcassa: 1 when a closing of the family
+-- read its carcass totals: they are asked for again, whatever its carcass
+-- mode says now, until a reading of the family finds none of them.
+CREATE TABLE Total_RepartoBilance (
+    CodGroupScale  INTEGER NOT NULL,  -- ScaleFamily
+    CodReparto     INTEGER NOT NULL,
+    Stato          INTEGER NOT NULL DEFAULT 0,
+    Carcassa       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (CodGroupScale, CodReparto)
 );
 
 -- What the scales still hold of owed closings whose clearing reached some of

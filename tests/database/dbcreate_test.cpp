@@ -132,7 +132,7 @@ TEST_F(CreatedDatabasesTest, TheDataDatabasesHoldExactlyTheLinkedTables)
     // The owed-clearing table went into the closing journal, which keeps
     // the clearing runs beside it, and what a partial clearing left on the
     // scales (a journal and a table a kind), and the closings stored apart.
-    EXPECT_EQ(linked.size(), 57u);
+    EXPECT_EQ(linked.size(), 58u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_Azzeramento")), 1u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_Residuo")), 1u);
     EXPECT_EQ(linked.count(QStringLiteral("Total_Plu_Residuo")), 1u);

@@ -136,6 +136,7 @@ protected:
     static QString delivered(const char *name) { return QDir(deliveredFolder()).filePath(QLatin1String(name)); }
     void version1() const { writeVersion1Databases(m_dir.path()); }
     void version2() const { writeEarlierDatabases(m_dir.path(), 2); }
+    void version3() const { writeEarlierDatabases(m_dir.path(), 3); }
     void current() const
     {
         ASSERT_TRUE(QFile::copy(delivered("ScaleApp.mdb"), app()));
@@ -158,7 +159,7 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     // How long it took ends the line, in tenths of a second as the shop
     // reads them.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Il database \"%1\" è stato aggiornato dalla versione 1 dello schema "
-                                                  "alla 3 in \\d+,\\d s\\.$")
+                                                  "alla 4 in \\d+,\\d s\\.$")
                                        .arg(QRegularExpression::escape(app())))
                     .match(CarriedText(carried[0]))
                     .hasMatch())
@@ -166,7 +167,7 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     CarriedForward timed = carried[0];
     timed.milliseconds = 1432;
     EXPECT_EQ(CarriedText(timed),
-              QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3 in 1,4 s.").arg(app()));
+              QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 4 in 1,4 s.").arg(app()));
     EXPECT_EQ(carried[1].path, data());
     EXPECT_EQ(carried[1].from, 1);
 
@@ -178,8 +179,8 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     for (const auto &[table, rows] : after)
         EXPECT_TRUE(before.contains(table) || rows.isEmpty()) << table.toStdString();
     // The clearing runs, the remainder's journal and its eight tables, the
-    // closings stored apart.
-    EXPECT_EQ(after.size(), before.size() + 11);
+    // closings stored apart, the departments the scales may hold.
+    EXPECT_EQ(after.size(), before.size() + 12);
     // The new column of the subtotals read before holds its default.
     EXPECT_EQ(rowsOf(app(), data()).at(QStringLiteral("main.Total_Plu_Tmp")).first().section(QLatin1Char('|'), -1),
               QStringLiteral("0"));
@@ -187,7 +188,7 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
         const Schema carriedSchema = DescribeFile(m_dir.filePath(QLatin1String(name)));
         const Schema made = DescribeFile(delivered(name));
-        EXPECT_EQ(carriedSchema.version, 3) << name;
+        EXPECT_EQ(carriedSchema.version, kSchemaVersion) << name;
         EXPECT_EQ(SchemaDifference(carriedSchema, made), QString()) << name;
         ASSERT_EQ(carriedSchema.objects.size(), made.objects.size()) << name;
         for (std::size_t i = 0; i < made.objects.size(); ++i)
@@ -204,6 +205,39 @@ TEST_F(CarryForwardTest, Version1ReachesThisReleaseWithEveryRowKept)
 
     // Once carried, nothing more to do.
     EXPECT_TRUE(CarryForward(app(), data()).empty());
+}
+
+// The third release's files: a person's answer on a clearing kept, with no
+// question recorded for it (it is quoted alone, as before); the departments
+// the scales may hold, empty until the next closing notes them. Exactly the
+// schema the creation scripts make.
+TEST_F(CarryForwardTest, Version3KeepsTheAnswersAndNotesNoDepartment)
+{
+    version3();
+    runOn(app(), data(),
+          {QStringLiteral("INSERT INTO dati.Total_Chiusura (IdData, CodGroupScale, Stato) VALUES ('2026-12-15 20:00:00', 2, 4)"),
+           QStringLiteral("INSERT INTO dati.Total_Azzeramento (IdData, Corsa, Parte, Ordine, IdScale, Esito) VALUES "
+                          "('2026-12-15 20:00:00', 1, 'totali', 'Totalcom.090', 30, 5), "
+                          "('2026-12-15 20:00:00', 1, 'totali', 'Totalcom.090', 31, 5)")});
+    const Rows before = rowsOf(app(), data());
+
+    ASSERT_EQ(CarryForward(app(), data()).size(), 2u);
+
+    const Rows after = rowsOf(app(), data());
+    EXPECT_EQ(after.at(QStringLiteral("dati.Total_Azzeramento")),
+              QStringList({QStringLiteral("2026-12-15 20:00:00|1|totali|Totalcom.090|30|5|NULL"),
+                           QStringLiteral("2026-12-15 20:00:00|1|totali|Totalcom.090|31|5|NULL")}));
+    EXPECT_EQ(after.at(QStringLiteral("dati.Total_Chiusura")), before.at(QStringLiteral("dati.Total_Chiusura")));
+    EXPECT_TRUE(after.at(QStringLiteral("dati.Total_RepartoBilance")).isEmpty());
+    EXPECT_EQ(after.size(), before.size() + 1);
+    for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
+        const Schema carriedSchema = DescribeFile(m_dir.filePath(QLatin1String(name)));
+        const Schema made = DescribeFile(delivered(name));
+        EXPECT_EQ(SchemaDifference(carriedSchema, made), QString()) << name;
+        ASSERT_EQ(carriedSchema.objects.size(), made.objects.size()) << name;
+        for (std::size_t i = 0; i < made.objects.size(); ++i)
+            EXPECT_EQ(carriedSchema.objects[i].sql, made.objects[i].sql) << name;
+    }
 }
 
 // A file of this version that lost one of its indexes, or holds another
@@ -256,9 +290,12 @@ TEST_P(IndexTest, IsMadeAgainAsThisVersionMakesIt)
     // Before the work, what it is: the wait window's line, the batch's.
     if (c.version == 2) {
         EXPECT_EQ(told.front(),
-                  QStringLiteral("Aggiornamento del database \"%1\" dalla versione 2 dello schema alla 3...").arg(app()));
+                  QStringLiteral("Aggiornamento del database \"%1\" dalla versione 2 dello schema alla 4...").arg(app()));
     }
-    EXPECT_EQ(rowsOf(app(), data()), before);
+    // Every row kept; a table the step made is empty.
+    const Rows after = rowsOf(app(), data());
+    for (const auto &[table, rows] : after)
+        EXPECT_EQ(rows, before.contains(table) ? before.at(table) : QStringList()) << table.toStdString();
     const Schema schema = DescribeFile(data());
     EXPECT_EQ(SchemaDifference(schema, DescribeFile(delivered("Scale.mdb"))), QString());
     const auto it = std::find_if(schema.objects.begin(), schema.objects.end(),
@@ -292,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
 // release's, then with the subtotals' family, the clearing runs, the
 // remainders, and last every table and column of version 2 (the build before
 // the version was raised). Of version 2: the second release's, and that of
-// the build before version 3 (its indexes already made). Each is carried
+// the build before version 3 (its indexes already made); of version 3 the
+// same. Each is carried
 // forward to exactly this release's schema, every row kept, those of the
 // tables and columns it had already included.
 struct ShapeCase
@@ -342,7 +380,8 @@ const QStringList kRemainders = {
 const QStringList kPreviousBuildRows = {
     QStringLiteral("INSERT INTO main.Total_Reparto_Tmp (IdData, CodDepartment, SalesValue, CodGroupScale) VALUES "
                    "('15/12/26 11:00:00', 7, 1850, 3)"),
-    QStringLiteral("INSERT INTO dati.Total_Azzeramento VALUES ('2026-12-14 20:00:00', 1, 'totali', 'Totalcom.090', 2, 3)"),
+    QStringLiteral("INSERT INTO dati.Total_Azzeramento (IdData, Corsa, Parte, Ordine, IdScale, Esito) "
+                   "VALUES ('2026-12-14 20:00:00', 1, 'totali', 'Totalcom.090', 2, 3)"),
     QStringLiteral("INSERT INTO dati.Total_Residuo VALUES ('2026-12-14 20:00:00', 'carcassa', 4)"),
     QStringLiteral("INSERT INTO dati.Total_Grand_Residuo (IdData) VALUES ('2026-12-14 20:00:00')"),
     QStringLiteral("INSERT INTO dati.Total_NonSeparabile VALUES ('2026-12-15 20:00:00', '14/12/2026 20:00:00', '2, 4')"),
@@ -424,7 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"PreviousBuild", 1, true, kPreviousBuildRows},
                       ShapeCase{"SecondRelease", 2, false, kSecondReleaseRows},
                       ShapeCase{"SecondReleaseWithSomeIndexes", 2, false, joined({kSecondReleaseRows, kSomeIndexes})},
-                      ShapeCase{"BuildBeforeVersion3", 2, true, kSecondReleaseRows}),
+                      ShapeCase{"BuildBeforeVersion3", 2, true, kSecondReleaseRows},
+                      ShapeCase{"ThirdRelease", 3, false, kSecondReleaseRows},
+                      ShapeCase{"BuildBeforeVersion4", 3, true, kSecondReleaseRows}),
     [](const ::testing::TestParamInfo<ShapeCase> &p) { return std::string(p.param.name); });
 
 // A store's data database of the first release under this release's
@@ -482,16 +523,16 @@ TEST_P(RefusalTest, NamesTheFileAndChangesNeither)
 INSTANTIATE_TEST_SUITE_P(
     Databases, RefusalTest,
     ::testing::Values(
-        Refusal{"DataOfANewerRelease", 0, "PRAGMA dati.user_version = 4", "Scale.mdb",
-                "è della versione 4 dello schema, più recente di questi programmi (versione 3)"},
+        Refusal{"DataOfANewerRelease", 0, "PRAGMA dati.user_version = 5", "Scale.mdb",
+                "è della versione 5 dello schema, più recente di questi programmi (versione 4)"},
         Refusal{"ApplicationOfANewerRelease", 1, "PRAGMA main.user_version = 9", "ScaleApp.mdb",
                 "è della versione 9 dello schema, più recente"},
         Refusal{"NoVersionAtAll", 0, "PRAGMA dati.user_version = 0", "Scale.mdb",
-                "è della versione 0 dello schema, che questi programmi (versione 3) non sanno aggiornare"},
+                "è della versione 0 dello schema, che questi programmi (versione 4) non sanno aggiornare"},
         // The case of a database made before the clearing runs were
         // journalled that nevertheless says it is of this release.
         Refusal{"ThisReleaseWithoutTheClearingRuns", 0, "DROP TABLE dati.Total_Azzeramento", "Scale.mdb",
-                "non ha quello che la sua versione dello schema (3) richiede: manca la tabella Total_Azzeramento"},
+                "non ha quello che la sua versione dello schema (4) richiede: manca la tabella Total_Azzeramento"},
         Refusal{"ThisReleaseWithoutAColumn", 0, "ALTER TABLE main.Total_Plu_Tmp DROP COLUMN CodGroupScale",
                 "ScaleApp.mdb", "manca la colonna CodGroupScale della tabella Total_Plu_Tmp"},
         Refusal{"FirstReleaseWithoutATable", 1, "DROP TABLE dati.Total_Chiusura", "Scale.mdb",
@@ -499,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The application database's step has run when the data database's
         // fails: one transaction, so neither file keeps anything of it.
         Refusal{"AStepThatFails", 1, "CREATE INDEX dati.Total_Residuo ON Opzioni (NEGOZIO)", "Scale.mdb",
-                "dalla versione 1 dello schema alla 3; i database sono rimasti com'erano"},
+                "dalla versione 1 dello schema alla 4; i database sono rimasti com'erano"},
         // A table of the step's name already there is kept, and refused
         // when it lacks what this release's has.
         Refusal{"AStepsTableThereWithoutItsColumns", 1, "CREATE TABLE dati.Total_Residuo (Nota TEXT)", "Scale.mdb",
@@ -507,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An object of an index's name that is no index: the second
         // release's files stay as they were.
         Refusal{"AStepOfVersion3ThatFails", 2, "CREATE TABLE dati.Total_Plu_IdData (Nota TEXT)", "Scale.mdb",
-                "dalla versione 2 dello schema alla 3; i database sono rimasti com'erano"}),
+                "dalla versione 2 dello schema alla 4; i database sono rimasti com'erano"}),
     [](const ::testing::TestParamInfo<Refusal> &p) { return std::string(p.param.name); });
 
 // Objects a hand put on the tables the programs write, beside this version's.
@@ -663,7 +704,7 @@ TEST_F(CarryForwardTest, AnIndexOfNoVersionGoesWithTheCarrying)
     QStringList texts;
     for (const CarriedForward &done : CarryForward(app(), data()))
         texts << CarriedText(done);
-    EXPECT_EQ(texts.filter(QStringLiteral("è stato aggiornato dalla versione 2 dello schema alla 3")).size(), 2)
+    EXPECT_EQ(texts.filter(QStringLiteral("è stato aggiornato dalla versione 2 dello schema alla 4")).size(), 2)
         << texts.join(u'\n').toStdString();
     EXPECT_EQ(texts.filter(QStringLiteral("conteneva l'indice Chiusura_Unica sulla tabella Total_Chiusura")).size(), 1)
         << texts.join(u'\n').toStdString();

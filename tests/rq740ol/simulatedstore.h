@@ -13,10 +13,10 @@ namespace rq740ol::test {
 
 // KL host 1: scales 1 and 2 of department 5, scale 3 of department 6
 // (machine department 2; or of klThird).
-// T422 host 4: machines 20 and 21 of department 8.
+// T422 host 4: machines 20 and 21 of department 8 (or of t422).
 // VELDRA host 5: scale 30 of department 9 (or of veldra; with secondVeldra,
 // and scale 31).
-inline void WriteNetwork(bool secondVeldra = false, int klThird = 6, int veldra = 9)
+inline void WriteNetwork(bool secondVeldra = false, int klThird = 6, int veldra = 9, int t422 = 8)
 {
     Rq740NetWork network;
     network.OpenNetworkKl(1, 1, QStringLiteral("TCP"), QString(), QString(), QString(),
@@ -27,7 +27,7 @@ inline void WriteNetwork(bool secondVeldra = false, int klThird = 6, int veldra 
     network.AddMachineKl(3, 2, klThird, 2);
     network.CloseNetworkKl();
     network.OpenNetworkT422(4, 20, QStringLiteral("TCP"), QString(), QString(), QString(),
-                            QStringLiteral("10.0.0.4"), QStringLiteral("3001"), QStringLiteral("NRT422"), 900, 8,
+                            QStringLiteral("10.0.0.4"), QStringLiteral("3001"), QStringLiteral("NRT422"), 900, t422,
                             true, true);
     network.AddMachineT422(20, 0);
     network.AddMachineT422(21, 1);

@@ -579,14 +579,14 @@ TEST_F(ScamboProgramTest, TheDatabasesOfTheFirstReleaseAreCarriedForwardBeforeTh
                               QStringLiteral("SI")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
-        EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 3) << name;
+        EXPECT_EQ(ulvotest::runOn(Db(name), QStringLiteral("PRAGMA user_version")).toInt(), 4) << name;
         const QString done =
-            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 3 in ").arg(Db(name));
+            QStringLiteral("Il database \"%1\" è stato aggiornato dalla versione 1 dello schema alla 4 in ").arg(Db(name));
         EXPECT_TRUE(Log().contains(done)) << Log().toStdString();
         // What is under way is said before the work, in the log and on the
         // error output.
         const QString under =
-            QStringLiteral("Aggiornamento del database \"%1\" dalla versione 1 dello schema alla 3...").arg(Db(name));
+            QStringLiteral("Aggiornamento del database \"%1\" dalla versione 1 dello schema alla 4...").arg(Db(name));
         EXPECT_TRUE(r.err.contains(under)) << r.err.toStdString();
         EXPECT_GE(Log().indexOf(under), 0) << Log().toStdString();
         EXPECT_LT(Log().indexOf(under), Log().indexOf(QStringLiteral("Il database \"%1\" è stato aggiornato").arg(Db("ScaleApp.mdb"))));
@@ -605,10 +605,10 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
         const char *why;
     };
     const Case cases[] = {
-        {"Scale.mdb", "PRAGMA user_version = 4", "è della versione 4 dello schema, più recente di questi programmi"},
+        {"Scale.mdb", "PRAGMA user_version = 5", "è della versione 5 dello schema, più recente di questi programmi"},
         {"ScaleApp.mdb", "PRAGMA user_version = 0", "è della versione 0 dello schema"},
         {"Scale.mdb", "DROP TABLE Total_Azzeramento",
-         "non ha quello che la sua versione dello schema (3) richiede: manca la tabella Total_Azzeramento"},
+         "non ha quello che la sua versione dello schema (4) richiede: manca la tabella Total_Azzeramento"},
     };
     for (const Case &c : cases) {
         ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement));
@@ -624,11 +624,12 @@ TEST_F(ScamboProgramTest, ADatabaseItCannotUseEndsWith78BeforeTheJob)
         EXPECT_EQ(Hash(Db("Scale.mdb")), data) << c.statement;
         // Each case alone.
         ulvotest::runOn(Db(c.database), QString::fromLatin1(c.statement).startsWith(QLatin1String("PRAGMA"))
-                                            ? QStringLiteral("PRAGMA user_version = 3")
+                                            ? QStringLiteral("PRAGMA user_version = 4")
                                             : QStringLiteral("CREATE TABLE Total_Azzeramento (IdData TEXT NOT NULL, "
                                                              "Corsa INTEGER NOT NULL, Parte TEXT NOT NULL, Ordine TEXT "
                                                              "NOT NULL, IdScale INTEGER NOT NULL, Esito INTEGER NOT "
-                                                             "NULL, PRIMARY KEY (IdData, Corsa, IdScale))"));
+                                                             "NULL, Risposta TEXT, PRIMARY KEY (IdData, Corsa, "
+                                                             "IdScale))"));
     }
 }
 
@@ -656,7 +657,7 @@ TEST_F(ScamboProgramTest, AnEmptyDatabaseEndsEveryStartNamingTheRepairWhichRepla
         EXPECT_EQ(repaired.status, 0) << database << repaired.err.toStdString();
         EXPECT_TRUE(Log().contains(QStringLiteral("Il database \"%1\" era vuoto (0 byte)").arg(Db(database))))
             << Log().toStdString();
-        EXPECT_EQ(ulvotest::runOn(Db(database), QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        EXPECT_EQ(ulvotest::runOn(Db(database), QStringLiteral("PRAGMA user_version")).toInt(), 4);
         const QStringList kept = QDir(QFileInfo(Db(database)).absolutePath())
                                      .entryList({QFileInfo(Db(database)).completeBaseName() + QStringLiteral("-danneggiato-*")},
                                                 QDir::Files);

@@ -1,5 +1,5 @@
 #pragma once
-// The databases of earlier releases (schema versions 1 and 2), as a shop that
+// The databases of earlier releases (schema versions 1, 2 and 3), as a shop that
 // installs this release over one has them: made from the dumps in
 // tests/database/data/versionN, never from this release's scripts.
 #include "database/dbcreate.h"

@@ -785,9 +785,9 @@ TEST_F(PatchKit, DatabaseWithoutThisSystemsSchemaRefusesTheKit)
         {"Scale.mdb", "ScaleMng.mdb", nullptr, "manca la tabella BarCode"},
         {"Scale.mdb", "Scale.mdb", "DROP TABLE Plu", "manca la tabella Plu"},
         {"EmptyVDB.mdb", "EmptyVDB.mdb", "DROP TABLE Total_Grand", "manca la tabella Total_Grand"},
-        {"Scale.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 3"},
-        {"ScaleApp.mdb", "ScaleApp.mdb", "PRAGMA user_version = 7", "la versione dello schema è 7 invece di 3"},
-        {"ScaleMng.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 3"},
+        {"Scale.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 4"},
+        {"ScaleApp.mdb", "ScaleApp.mdb", "PRAGMA user_version = 7", "la versione dello schema è 7 invece di 4"},
+        {"ScaleMng.mdb", "Scale.mdb", "PRAGMA user_version = 0", "la versione dello schema è 0 invece di 4"},
         // The right version and every table, one short of a column.
         {"Scale.mdb", "Scale.mdb", "ALTER TABLE Plu RENAME COLUMN DesPlu TO Descrizione",
          "manca la colonna DesPlu della tabella Plu"},

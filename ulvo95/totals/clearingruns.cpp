@@ -30,9 +30,10 @@ const NamedQuery kQueries[] = {
      "INSERT INTO Total_Azzeramento (IdData, Corsa, Parte, Ordine, IdScale, Esito) "
      "VALUES (:IdData, :Corsa, :Parte, :Ordine, :IdScale, 0)"},
     {"qryTotal_Run_Outcome",
-     "UPDATE Total_Azzeramento SET Esito = :Esito WHERE IdData = :IdData AND Corsa = :Corsa AND IdScale = :IdScale"},
+     "UPDATE Total_Azzeramento SET Esito = :Esito, Risposta = :Risposta "
+     "WHERE IdData = :IdData AND Corsa = :Corsa AND IdScale = :IdScale"},
     {"qryTotal_Run_OfClosing",
-     "SELECT Corsa, Parte, Ordine, IdScale, Esito FROM Total_Azzeramento WHERE IdData = :IdData "
+     "SELECT Corsa, Parte, Ordine, IdScale, Esito, Risposta FROM Total_Azzeramento WHERE IdData = :IdData "
      "ORDER BY Corsa, IdScale"},
 };
 
@@ -53,6 +54,14 @@ void RecordOutcome(Database &db, const ClearingRun &run)
     QSqlQuery q = db.prepare(name);
     for (const auto &[scale, outcome] : run.scales) {
         q.bindValue(QStringLiteral(":Esito"), int(outcome));
+        // The box a word came from, kept while the word stands.
+        QStringList box;
+        if (const auto found = run.boxes.find(scale);
+            found != run.boxes.end() && (outcome == RunOutcome::SaidCleared || outcome == RunOutcome::SaidNotCleared)) {
+            for (const int other : found->second)
+                box.append(QString::number(other));
+        }
+        q.bindValue(QStringLiteral(":Risposta"), box.isEmpty() ? QVariant() : QVariant(box.join(QLatin1Char(','))));
         q.bindValue(QStringLiteral(":IdData"), dbStamp(run.stamp));
         q.bindValue(QStringLiteral(":Corsa"), run.order);
         q.bindValue(QStringLiteral(":IdScale"), scale);
@@ -183,7 +192,7 @@ void ClearingJournal::Starting(const QString &part, const QString &commandFile, 
     QSqlQuery order = m_db.prepare(next);
     order.bindValue(QStringLiteral(":IdData"), dbStamp(m_stamp));
     m_order = Database::scalar(order, next).toInt();
-    ClearingRun run{m_stamp, m_order, part, commandFile, {}};
+    ClearingRun run{m_stamp, m_order, part, commandFile, {}, {}};
     // Every scale the run reaches is on record, or none is: a stop between
     // its rows would leave the others unnamed, as if it did not reach them.
     DbJoinedTransaction rows(m_db);
@@ -279,8 +288,17 @@ std::vector<ClearingRun> clearingRuns(Database &db, const QStringList &stamps)
         while (q.next()) {
             const int order = q.value(0).toInt();
             if (runs.empty() || runs.back().stamp != stamp || runs.back().order != order)
-                runs.push_back(ClearingRun{stamp, order, q.value(1).toString(), q.value(2).toString(), {}});
+                runs.push_back(ClearingRun{stamp, order, q.value(1).toString(), q.value(2).toString(), {}, {}});
             runs.back().scales[q.value(3).toInt()] = RunOutcome(q.value(4).toInt());
+            // Read as a list of codes alone: anything else in it is no box.
+            std::set<int> box;
+            for (const QString &code : q.value(5).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                if (const int scale = code.trimmed().toInt(&ok); ok)
+                    box.insert(scale);
+            }
+            if (box.size() > 1)
+                runs.back().boxes[q.value(3).toInt()] = std::move(box);
         }
     }
     return runs;

@@ -73,6 +73,10 @@ struct ClearingRun
     QString part;         // "totali", "reparto 8", "macchina 20", "carcassa"
     QString commandFile;  // "Totalcom.090"
     std::map<int, RunOutcome> scales;
+    // Of a scale whose outcome is a person's word: the scales that one
+    // question answered together (none: it was answered alone), so that the
+    // word is quoted as it was given.
+    std::map<int, std::set<int>> boxes = {};
 };
 
 // The mark a run's driver run leaves beside its status: the run's closing

@@ -25,6 +25,13 @@ bool DayComplete(const DayOutcome &outcome)
         && !outcome.wayOutRefused && !outcome.busy && !outcome.outcomeNotRecorded && !outcome.clockBehind;
 }
 
+DayNote DayNoteOf(const DayOutcome &outcome)
+{
+    if (outcome.result != kClosed)
+        return DayNote::Failure;
+    return outcome.notCleared || outcome.leftSplit || outcome.wordOverruled ? DayNote::Warning : DayNote::News;
+}
+
 QString DayCompleteWords(Database &db, const DayOutcome &outcome, const QDateTime &end)
 {
     if (!DayComplete(outcome))

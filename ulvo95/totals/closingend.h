@@ -17,6 +17,13 @@ namespace ulvo::totals {
 // and nothing stopped or refused the day.
 bool DayComplete(const DayOutcome &outcome);
 
+// How the window tells the closing's message: news for a day closed whole;
+// a warning for one that left a clearing owed or a closing split, or whose
+// figures overruled what a person said (the log's row is a warning then
+// too); a failure for one that did not close.
+enum class DayNote { News, Warning, Failure };
+DayNote DayNoteOf(const DayOutcome &outcome);
+
 // The word for a complete day: the moment it ended and the families stored
 // and cleared; empty when the day was not complete.
 QString DayCompleteWords(Database &db, const DayOutcome &outcome, const QDateTime &end);

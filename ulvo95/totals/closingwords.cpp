@@ -293,22 +293,27 @@ QString overruled(const Judgement &judgement, const std::function<QStringList(co
 {
     if (!judgement.overruled)
         return QString();
-    // Each word as its own box gave it.
+    // Each word as its own box gave it: one scale's, or several scales' at
+    // once.
     QStringList quotes;
     std::set<int> said;
     for (const auto &[scale, prior] : judgement.overruledEach) {
-        const QStringList one = ids({scale});
+        if (said.contains(scale))
+            continue;
+        const auto box = judgement.overruledBox.find(scale);
+        const std::set<int> asked = box == judgement.overruledBox.end() ? std::set<int>{scale} : box->second;
+        const QStringList one = ids(asked);
         if (prior == RunOutcome::SaidNotCleared)
             quotes.append(LoadResString(kStrQuoted).arg(LoadResString(kStrAnswerYes).arg(stillHold(one))));
         else if (prior == RunOutcome::SaidCleared)
             quotes.append(LoadResString(kStrQuoted).arg(LoadResString(kStrAnswerNo).arg(wereCleared(one))));
         else
             continue;
-        said.insert(scale);
+        said.insert(asked.begin(), asked.end());
     }
     if (quotes.size() > 1)
         return LoadResString(kStrOverruledEach).arg(joined(quotes));
-    const QStringList scales = ids(said.size() == 1 ? said : judgement.scales);
+    const QStringList scales = ids(said.empty() ? judgement.scales : said);
     switch (*judgement.overruled) {
     case RunOutcome::SaidNotCleared: return LoadResString(kStrOverruledHeld).arg(stillHold(scales));
     case RunOutcome::SaidCleared: return LoadResString(kStrOverruledCleared).arg(wereCleared(scales));
@@ -526,6 +531,25 @@ QString scaleClearedAnswer(FiguresSay say)
 QString onlyWayOut(const QStringList &scales)
 {
     return scalesText(scales, kStrOnlyWayOutOne, kStrOnlyWayOut).arg(scaleList(scales));
+}
+
+QString offNetworkQuestion(const QString &title, const QStringList &departments, const QString &family)
+{
+    return LoadResString(departments.size() == 1 ? kStrOffNetworkQuestionOne : kStrOffNetworkQuestion)
+        .arg(title, departments.join(QStringLiteral(", ")), family);
+}
+
+QString offNetworkRefused(const QString &title, const QStringList &departments, const QString &family,
+                          const QString &fromUlvo95)
+{
+    return LoadResString(departments.size() == 1 ? kStrOffNetworkRefusedOne : kStrOffNetworkRefused)
+        .arg(title, departments.join(QStringLiteral(", ")), family, fromUlvo95);
+}
+
+QString offNetworkSaidNone(const QString &title, const QStringList &departments, const QString &family)
+{
+    return LoadResString(departments.size() == 1 ? kStrOffNetworkSaidNoneOne : kStrOffNetworkSaidNone)
+        .arg(title, departments.join(QStringLiteral(", ")), family);
 }
 
 } // namespace ulvo::totals::words

@@ -172,4 +172,15 @@ QString remainderKept(const QStringList &holding, const QString &closings);
 QString closingList(const QStringList &stamps);
 QString storedBy(const QStringList &stamps);
 
+// Departments whose sales the scales may hold and that no network of the
+// family (its name: "bilance KL") links, so that the closing cannot read
+// them (departments: as departmentNames names them, one or several): the
+// question asked before anything is stored or cleared, the refusal while it
+// is not answered No (fromUlvo95: see partlyCleared), and what the closing
+// tells once the answer said the scales hold nothing of them any more.
+QString offNetworkQuestion(const QString &title, const QStringList &departments, const QString &family);
+QString offNetworkRefused(const QString &title, const QStringList &departments, const QString &family,
+                          const QString &fromUlvo95);
+QString offNetworkSaidNone(const QString &title, const QStringList &departments, const QString &family);
+
 } // namespace ulvo::totals::words

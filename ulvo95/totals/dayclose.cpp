@@ -66,6 +66,16 @@ QString titleOf(rq740ol::ScaleFamily family)
     return QString::number(int(family));
 }
 
+// The family as its networks are named ("bilance KL").
+QString familyName(rq740ol::ScaleFamily family)
+{
+    for (const Family &f : kFamilies) {
+        if (f.family == family)
+            return LoadResString(f.name);
+    }
+    return QString::number(int(family));
+}
+
 struct LogEntry
 {
     bool isError;
@@ -468,6 +478,9 @@ struct Answers
     // The user agreed to clear scales whose owed sales cannot be parted from
     // the new ones, storing what they hold apart.
     bool apart = false;
+    // The departments no reading reached that the user said the scales hold
+    // nothing of any more (as the question named them).
+    std::optional<std::set<int>> saidNone;
 
     // The scales the user said were cleared, or still hold the closings.
     std::set<int> Said(ClearedAnswer answer) const
@@ -486,9 +499,10 @@ struct Answers
 struct Undecided
 {
     enum class To {
-        Outcome,  // Answers::doubts, a question a doubt
-        Split,    // Answers::split
-        Apart,    // Answers::apart, asked through ClearApart
+        Outcome,      // Answers::doubts, a question a doubt
+        Split,        // Answers::split
+        Apart,        // Answers::apart, asked through ClearApart
+        Departments,  // Answers::saidNone
     };
     // One question a doubt (Outcome), else one.
     struct Asked
@@ -501,6 +515,8 @@ struct Undecided
     To to = To::Outcome;
     // Apart: what the scales read now, as a batch run writes it to its log.
     QString figures;
+    // Departments: those the question names.
+    std::set<int> departments;
 };
 
 // What the owed closings left on the scales, with the user's answers so
@@ -544,11 +560,8 @@ QString distrustOf(Database &db, const Plan &plan, const std::optional<OwedOnSca
     // The family's grand total counts the sales of a department no network
     // leads a reading to: where the figures do not add up, say which may be.
     if (const QStringList off = distrust.isEmpty() ? QStringList() : departmentsOffNetwork(db, plan.family);
-        !off.isEmpty()) {
-        const auto family = std::find_if(kFamilies.begin(), kFamilies.end(),
-                                         [&](const Family &f) { return f.family == plan.family; });
-        distrust += LoadResString(kStrOffNetwork).arg(LoadResString(family->name), off.join(QStringLiteral(", ")));
-    }
+        !off.isEmpty())
+        distrust += LoadResString(kStrOffNetwork).arg(familyName(plan.family), off.join(QStringLiteral(", ")));
     return distrust;
 }
 
@@ -964,6 +977,8 @@ struct Closed
     // fault stopped it.
     bool awaitsAnswer = false;
     bool clockBehind = false;  // refused: the clock is behind the latest closing
+    // The figures overruled what a person said (see DayOutcome::wordOverruled).
+    bool wordOverruled = false;
 };
 
 // Right after a clearing whose answers left scales not known, the machine
@@ -999,9 +1014,10 @@ std::map<std::pair<QString, int>, RunOutcome> ProvedAtOnce(Database &db, const P
 // taken (see OwedOnScales::Judge); the others are the user's word, scale by
 // scale, while the scales still hold only the closing just stored beside
 // what they sell meanwhile. Unanswered (or in a batch run), they stay
-// unknown. Throws OutcomeNotRecorded.
+// unknown. proved: what the figures decided; overruled: set when they
+// overruled a person's word. Throws OutcomeNotRecorded.
 void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, ClearingJournal &journal, const AskCleared &ask,
-                  QString &proved)
+                  QString &proved, bool &overruled)
 {
     std::optional<PendingClearing> pending;
     std::optional<OwedFacts> facts;
@@ -1018,6 +1034,7 @@ void SettleAtOnce(Database &db, const Plan &plan, const QString &stamp, Clearing
             proved = words::decided(titleOf(plan.family), proofs);
             ulvo::WriteLog(db, wordOverruled, stamp, LoadResString(plan.jobString), proved + QStringLiteral("\r\n"));
         }
+        overruled = overruled || wordOverruled;
     }
     if (!ask)
         return;
@@ -1196,6 +1213,9 @@ struct Closing
     QString decided;
     std::set<int> answeredCleared;
     std::set<int> answeredHeld;
+    // The departments no reading reached that the user said the scales hold
+    // nothing of: noted with the totals, and told.
+    std::set<int> saidNone;
 
     // Clear: what the scales were left with.
     struct Left
@@ -1294,6 +1314,7 @@ void StoreReading(Database &db, Closing &c, const OwedSettled &owed, const Answe
                        !answers.Said(ClearedAnswer::Cleared).empty() && answers.Said(ClearedAnswer::StillOnScales).empty());
     }
     c.sold = readingHoldsFigures(db, plan.kinds, c.stamp);
+    noteDepartments(db, plan.family, c.saidNone);
     plan.appends(c.stamp);
     journalStored(db, plan.family, c.stamp);
     if (!c.apartStamp.isEmpty()) {
@@ -1336,6 +1357,21 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         }
         if (!c.distrust.isEmpty())
             return;
+        // A department no reading reached has its sales cleared unread:
+        // named before anything is stored or cleared, and the clearing asks.
+        if (const std::set<int> unread = departmentsUnread(db, c.plan.family, c.plan.kinds); !unread.empty()) {
+            if (answers.saidNone != unread) {
+                const QStringList names = departmentNames(db, unread);
+                const QString family = familyName(c.plan.family);
+                c.undecided = words::offNetworkRefused(c.title, names, family, fromUlvo95());
+                out.undecided.questions = {{{}, {words::offNetworkQuestion(c.title, names, family)}}};
+                out.undecided.refusal = c.undecided;
+                out.undecided.to = Undecided::To::Departments;
+                out.undecided.departments = unread;
+                return;
+            }
+            c.saidNone = unread;
+        }
         if (!owed.refusal.isEmpty()) {
             c.undecided = owed.refusal;
             if (c.retry)
@@ -1348,6 +1384,7 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         c.decided = owed.decided;
         if (!owed.logged.isEmpty())
             ulvo::WriteLog(db, owed.wordOverruled, c.stamp, c.job, owed.logged + QStringLiteral("\r\n"));
+        out.wordOverruled = out.wordOverruled || owed.wordOverruled;
         c.answeredCleared = owed.answeredCleared;
         c.answeredHeld = owed.answeredHeld;
     } catch (const Error &e) {
@@ -1413,7 +1450,7 @@ void Clear(Database &db, Closing &c, Closed &out, const AskCleared &ask)
     ClearingJournal journal(db, c.Cleared());
     out.cleared = ClearScales(db, plan.family, c.Cleared(), c.productsRead, &journal, &c.left.databaseFailed);
     if (!out.cleared && !journal.Unknown().empty()) {
-        SettleAtOnce(db, plan, c.Cleared(), journal, ask, c.left.proved);
+        SettleAtOnce(db, plan, c.Cleared(), journal, ask, c.left.proved, out.wordOverruled);
         out.cleared = !c.left.databaseFailed && journal.ClearedWhole();
     }
     try {
@@ -1495,6 +1532,14 @@ int Tell(Database &db, const Closing &c, Closed &out)
     } else if (!left.unrecorded.isEmpty()) {
         text = LoadResString(kStrClearingNotRecorded).arg(c.title, c.owedSince, left.unrecorded);
     }
+    // The person's word on the departments no reading reached, told and
+    // kept in the log as what the closing went by.
+    if (!c.saidNone.empty()) {
+        const QString said =
+            words::offNetworkSaidNone(c.title, departmentNames(db, c.saidNone), familyName(plan.family));
+        tell(said);
+        ulvo::WriteLog(db, false, c.stamp, c.job, said + QStringLiteral("\r\n"));
+    }
     // What the figures decided comes first: the rest follows from it.
     for (const QString &decided : {c.decided, left.proved}) {
         if (!decided.isEmpty())
@@ -1533,14 +1578,15 @@ int Close(Database &db, const Plan &plan, bool retry, Closed &out, const Answers
     return Tell(db, closing, out);
 }
 
-// The owed clearing of the plan's family; the user settles what neither the
-// driver nor the scales tell, one question at a time, and agrees (or not) to
-// the way out of what nobody can part.
-int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, const ClearApart &clearApart)
+// The closing of the plan's family, or with retry its owed clearing; the
+// user settles what neither the driver nor the scales tell, one question at
+// a time, says whether the scales still hold what no reading reached, and
+// agrees (or not) to the way out of what nobody can part.
+int Settle(Database &db, const Plan &plan, bool retry, Closed &out, const AskCleared &ask, const ClearApart &clearApart)
 {
     Answers answers;
     for (;;) {
-        const int result = Close(db, plan, true, out, answers, ask);
+        const int result = Close(db, plan, retry, out, answers, ask);
         const Undecided undecided = out.undecided;
         if (undecided.questions.empty())
             return result;
@@ -1560,6 +1606,13 @@ int Retry(Database &db, const Plan &plan, Closed &out, const AskCleared &ask, co
                 continue;
             }
             break;
+        case Undecided::To::Departments: {
+            // No: the scales hold nothing of them any more.
+            answered = ask && ask(plan.family, first) == ClearedAnswer::Cleared;
+            if (answered)
+                answers.saidNone = undecided.departments;
+            break;
+        }
         case Undecided::To::Outcome:
             // Each scale that reads its own figures alone, each set of one
             // doubt as one.
@@ -1597,7 +1650,7 @@ int Run(Database &db, const Plan &plan, const AskCleared &ask)
 {
     g_stampsOfTheDay.clear();
     Closed closed;
-    return Close(db, plan, false, closed, {}, ask);
+    return Settle(db, plan, false, closed, ask, {});
 }
 
 int CloseDay(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask)
@@ -1664,6 +1717,7 @@ struct Day
     bool clockBehind = false;  // see DayOutcome::clockBehind
     bool notCleared = false;   // see DayOutcome::notCleared
     ClosingLack lack;          // see DayOutcome::tableLacking
+    bool wordOverruled = false;  // see DayOutcome::wordOverruled
     // The families that stored their totals, and whether their scales were
     // then cleared whole (a retry followed by the closing: the closing's).
     std::map<rq740ol::ScaleFamily, bool> storedFamilies;
@@ -1682,6 +1736,7 @@ struct Day
         wayOutRefused = wayOutRefused || current.wayOutRefused;
         clockBehind = clockBehind || current.clockBehind;
         notCleared = notCleared || (current.stored && !current.cleared);
+        wordOverruled = wordOverruled || current.wordOverruled;
         if (current.stored)
             storedFamilies[family] = current.cleared && result == kClosed;
         if (current.awaitsAnswer)
@@ -1820,7 +1875,7 @@ int RetryFamily(Database &db, rq740ol::ScaleFamily family, const AskCleared &ask
 {
     for (const Family &f : kFamilies) {
         if (f.family == family)
-            return Retry(db, f.plan(db), out, ask, clearApart);
+            return Settle(db, f.plan(db), true, out, ask, clearApart);
     }
     out = Closed();
     out.cleared = true;
@@ -1844,7 +1899,7 @@ void CloseFamilies(Database &db, const AskCleared &ask, const std::function<void
         day.current = Closed();
         try {
             if (isGroupUsed(db, f.family))
-                day.result += day.Ended(Close(db, f.plan(db), false, day.current, {}, ask));
+                day.result += day.Ended(Settle(db, f.plan(db), false, day.current, ask, {}));
             day.done.insert(f.family);
         } catch (const Error &e) {
             if (StopsTheDay(e))
@@ -2010,6 +2065,7 @@ DayOutcome CloseDayOfEveryFamily(Database &db, const std::function<bool(rq740ol:
         outcome.wayOutRefused = day.wayOutRefused;
         outcome.notCleared = day.notCleared;
         outcome.tableLacking = day.lack.table;
+        outcome.wordOverruled = day.wordOverruled;
     }
     // The failure text is for a day whose totals were not read at all (a
     // family that failed while none stored); once a family was stored, the

@@ -261,6 +261,10 @@ struct DayOutcome
     // them): nothing was read, the message names the table
     // (see WhatTheClosingLacks).
     QString tableLacking;
+    // The scales' figures overruled what a person said of a clearing: the
+    // message says which answer, to be checked (a warning, not news), as the
+    // transmission log's row does.
+    bool wordOverruled = false;
     // Some family was stored and another failed: the day's last word, which
     // names the families stored and cleared, those stored and not cleared
     // whole, and those that stored nothing, with what to do (in place of

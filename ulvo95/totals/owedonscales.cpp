@@ -172,7 +172,7 @@ void OwedOnScales::Assume(RunOutcome outcome)
     // A part recorded as a whole: its record says the same for every scale.
     for (const auto &[part, count] : m_pending.unknownSince) {
         if (Settled(outcome) == RunOutcome::Cleared) {
-            ClearingRun whole{m_pending.stamps.value(count - 1), 0, part, QString(), {{kUnlistedScales, outcome}}};
+            ClearingRun whole{m_pending.stamps.value(count - 1), 0, part, QString(), {{kUnlistedScales, outcome}}, {}};
             m_runs.push_back(whole);
             m_runClosing.push_back(count - 1);
         }
@@ -188,8 +188,14 @@ void OwedOnScales::Assume(const std::set<int> &scales, RunOutcome outcome)
     }
     for (ClearingRun &run : m_runs) {
         for (auto &[scale, was] : run.scales) {
-            if (scales.contains(scale) && Settled(was) == RunOutcome::Unknown)
+            if (scales.contains(scale) && Settled(was) == RunOutcome::Unknown) {
                 was = outcome;
+                // One word for several scales: kept as given.
+                if (scales.size() > 1)
+                    run.boxes[scale] = scales;
+                else
+                    run.boxes.erase(scale);
+            }
         }
     }
     SettleEmpty(false);
@@ -1006,12 +1012,17 @@ void OwedOnScales::Quote(std::vector<Judgement> &judgements) const
 {
     for (Judgement &j : judgements) {
         j.overruledEach.clear();
+        j.overruledBox.clear();
         if (!j.overruled)
             continue;
         // In the runs' order: each scale's first word or presumption of that sense.
         for (const auto &[at, prior] : m_priors) {
-            if (j.scales.contains(at.second) && Settled(prior) == Settled(*j.overruled))
-                j.overruledEach.emplace(at.second, prior);
+            if (j.scales.contains(at.second) && Settled(prior) == Settled(*j.overruled)
+                && j.overruledEach.emplace(at.second, prior).second) {
+                const std::map<int, std::set<int>> &boxes = m_runs[at.first].boxes;
+                if (const auto box = boxes.find(at.second); box != boxes.end())
+                    j.overruledBox.emplace(at.second, box->second);
+            }
         }
     }
 }

@@ -124,6 +124,9 @@ struct Judgement
     // presumption of that sense, as each was given.
     std::optional<RunOutcome> overruled;
     std::map<int, RunOutcome> overruledEach;
+    // Of those words, each given for several scales in one question: the
+    // scales of that question (ClearingRun::boxes), quoted once for all.
+    std::map<int, std::set<int>> overruledBox;
     // Their word or presumption, which their own figures leave standing,
     // is withdrawn: the keys they read together with others (withdrawnWith,
     // each held on a word or a presumption too) prove that not all of them

@@ -23,6 +23,8 @@ namespace {
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
 
+// The code a carcass line gives the common products' department 0 (as asked).
+constexpr int kAllDepartments = 900;
 const QString kNetworkJob = QStringLiteral("STATO DELLA RETE");
 
 // Each kind's text in the wait window, and its job name for each family it
@@ -339,12 +341,17 @@ bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
     for (int department : carcassDepartments(db, family, false, std::nullopt))
         reader.AddDept(department);
     Start(StepOf(TotalsJob::Carcasses), [&] { reader.ReceiveTotal(); });
-    return Store(db, reader, JobOf(TotalsJob::Carcasses, family), stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
-                 QStringLiteral("Total_Carcassa_Sub"), 10, [](const rq740ol::Rq740CarcassTot_107 &r) {
-                     return Row(r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
-                              r.TotalItem(),        r.TransactionCount(),     r.LastPackDate(),
-                              r.PreWeightModeWeight(), r.WeightLimit(),       r.ExpiryDate());
-                 });
+    // Which departments answered: a carcass row stores none.
+    std::set<int> answered;
+    const bool ok = Store(db, reader, JobOf(TotalsJob::Carcasses, family), stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
+                          QStringLiteral("Total_Carcassa_Sub"), 10, [&answered](const rq740ol::Rq740CarcassTot_107 &r) {
+                              answered.insert(r.CodReparto() == kAllDepartments ? 0 : r.CodReparto());
+                              return Row(r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
+                                         r.TotalItem(),        r.TransactionCount(),     r.LastPackDate(),
+                                         r.PreWeightModeWeight(), r.WeightLimit(),       r.ExpiryDate());
+                          });
+    noteCarcassLines(db, answered);
+    return ok;
 }
 
 bool ClearCarcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp, std::optional<int> department,

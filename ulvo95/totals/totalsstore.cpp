@@ -102,10 +102,27 @@ const NamedQuery kQueries[] = {
      "SELECT CodReparto FROM serRepartiUsatiCarcassaAllClearTot WHERE CodGroupScale = :Family "
      "AND (:Dept IS NULL OR CodReparto = :Dept)"},
     {"qryTotal_Src_Operators", "SELECT CodOperatore FROM Operatore ORDER BY CodOperatore"},
-    // The departments of the archive that no network links.
+    // The departments of the archive that no network links and that have a
+    // product the scales may hold as far as the archive tells: sent as it
+    // stands, or to be deleted from them (its deletion not sent yet).
     {"qryTotal_Src_DepartmentsOffNetwork",
-     "SELECT r.CodReparto, r.DesReparto FROM Reparto r WHERE r.CodReparto <> 0 AND NOT EXISTS "
-     "(SELECT 1 FROM \"Rete-Reparto\" rr WHERE rr.CodReparto = r.CodReparto) ORDER BY r.CodReparto"},
+     "SELECT r.CodReparto FROM Reparto r WHERE r.CodReparto <> 0 AND NOT EXISTS "
+     "(SELECT 1 FROM \"Rete-Reparto\" rr WHERE rr.CodReparto = r.CodReparto) AND EXISTS "
+     "(SELECT 1 FROM Plu p WHERE p.CodReparto = r.CodReparto AND (p.fAttivo = 1 OR (p.fAttivo = 0 AND p.fEdit = 0))) "
+     "ORDER BY r.CodReparto"},
+    // Whether a product of the department may be on the scales: one whose
+    // deletion from them was not sent.
+    {"qryTotal_Src_DepartmentOnScales",
+     "SELECT EXISTS (SELECT 1 FROM Plu WHERE CodReparto = :Dept AND fAttivo IN (0, 1))"},
+    {"qryTotal_Notes_All", "SELECT CodGroupScale, CodReparto, Stato, Carcassa FROM Total_RepartoBilance"},
+    {"qryTotal_Notes_State",
+     "INSERT INTO Total_RepartoBilance (CodGroupScale, CodReparto, Stato) VALUES (:Family, :Dept, :State) "
+     "ON CONFLICT (CodGroupScale, CodReparto) DO UPDATE SET Stato = excluded.Stato"},
+    {"qryTotal_Notes_Carcass",
+     "INSERT INTO Total_RepartoBilance (CodGroupScale, CodReparto, Carcassa) VALUES (:Family, :Dept, :Carcass) "
+     "ON CONFLICT (CodGroupScale, CodReparto) DO UPDATE SET Carcassa = excluded.Carcassa"},
+    {"qryTotal_Notes_Forget",
+     "DELETE FROM Total_RepartoBilance WHERE CodGroupScale = :Family AND Stato = 0 AND Carcassa = 0"},
     {"qryTotal_Src_DepartmentName", "SELECT DesReparto FROM Reparto WHERE CodReparto = :Dept"},
     {"qryTotal_Src_Groups", "SELECT CodGruppoMerc FROM GruppoMerc ORDER BY CodGruppoMerc"},
     {"qryTotal_Src_BaseProducts",
@@ -332,15 +349,16 @@ std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool
         result.push_back(0);
     // A department taken off every network still has its totals on the
     // scales that sold it, and the family's clearing takes them: asked again
-    // under the family whose closings stored it since its last confirmed
-    // clearing. No network names it to the driver, so nothing says that a
-    // scale holding it answers: a key of it with no line is not read (see
-    // noteAnswered).
+    // under the family whose closings noted it or stored it (see
+    // departmentsMayHold); not one whose family nobody knows, which a
+    // driver might answer with another family's sales. No network names it
+    // to the driver, so nothing says that a scale
+    // holding it answers: a key of it with no line is not read (see
+    // noteAnswered). One another family's networks link now is not asked:
+    // a driver that finds it by their groups would answer that family's sales.
     if (commonFamily && !networkOnly && !result.empty()) {
-        std::set<int> stored = storedSince(db, family, "Total_Plu", "CodReparto");
-        stored.merge(storedSince(db, family, "Total_Reparto", "CodDepartment"));
-        for (const int department : stored) {
-            if (!linked.contains(department) && department != 0)
+        for (const int department : departmentsMayHold(db, family, true)) {
+            if (!linked.contains(department))
                 result.push_back(department);
         }
     }
@@ -359,14 +377,52 @@ std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(Database &db, 
     return result;
 }
 
-std::vector<int> carcassDepartments(Database &db, rq740ol::ScaleFamily family, bool clearing, std::optional<int> department)
+namespace {
+
+// The departments whose carcass mode keeps carcass totals (clearing: those
+// whose carcass totals are cleared at the closing).
+std::vector<int> carcassModes(Database &db, rq740ol::ScaleFamily family, bool clearing, std::optional<int> department)
 {
-    const QString name =
-        clearing ? QStringLiteral("qryTotal_Src_CarcassClear") : QStringLiteral("qryTotal_Src_CarcassAll");
+    const QString name = clearing ? QStringLiteral("qryTotal_Src_CarcassClear") : QStringLiteral("qryTotal_Src_CarcassAll");
     QSqlQuery q = prepared(db, name);
     q.bindValue(QStringLiteral(":Family"), int(family));
     q.bindValue(QStringLiteral(":Dept"), department ? QVariant(*department) : QVariant());
     return codes(q, name);
+}
+
+const QString kCarcassLines = QStringLiteral("Total_Carcassa_Sub.CodReparto");
+
+} // namespace
+
+void noteCarcassLines(Database &db, const std::set<int> &departments)
+{
+    noteAnswered(db, kCarcassLines, {departments.begin(), departments.end()});
+}
+
+std::vector<int> carcassDepartments(Database &db, rq740ol::ScaleFamily family, bool clearing, std::optional<int> department)
+{
+    const auto listed = [&](bool clear) { return carcassModes(db, family, clear, department); };
+    std::vector<int> result = listed(clearing);
+    // A department whose carcass totals a closing of the family read keeps
+    // them on the scales whatever its carcass mode says now: read again, and
+    // cleared once read, until a reading finds none (see noteDepartments);
+    // where no network links it, as its sales are (see departmentsRead).
+    const std::vector<int> withMode = clearing ? listed(false) : result;
+    std::map<int, std::optional<rq740ol::ScaleFamily>> linked;
+    for (const UsedDepartment &d : usedDepartments(db))
+        linked.emplace(d.codReparto, d.family);
+    const bool commonFamily = family == rq740ol::ScaleFamily::KL || family == rq740ol::ScaleFamily::VELDRA;
+    for (const auto &[key, note] : departmentNotes(db)) {
+        const int code = key.second;
+        const auto link = linked.find(code);
+        const bool reached = link == linked.end() ? commonFamily : link->second == family;
+        if (key.first != family || !note.carcass || !reached || (department && *department != code)
+            || std::find(withMode.begin(), withMode.end(), code) != withMode.end()
+            || std::find(result.begin(), result.end(), code) != result.end())
+            continue;
+        result.push_back(code);
+    }
+    return result;
 }
 
 std::vector<NetworkMachine> machines(Database &db)
@@ -403,34 +459,158 @@ QString departmentName(Database &db, int department)
 
 } // namespace
 
-QStringList departmentsOffNetwork(Database &db, rq740ol::ScaleFamily family)
+std::map<std::pair<rq740ol::ScaleFamily, int>, DepartmentNote> departmentNotes(Database &db)
 {
-    if (family != rq740ol::ScaleFamily::KL && family != rq740ol::ScaleFamily::VELDRA)
-        return {};
-    std::set<int> linked;
-    std::set<int> off;
-    for (const UsedDepartment &d : usedDepartments(db)) {
-        if (d.family == family)
-            linked.insert(d.codReparto);
+    QSqlQuery q = prepared(db, QStringLiteral("qryTotal_Notes_All"));
+    Database::exec(q, QStringLiteral("qryTotal_Notes_All"));
+    std::map<std::pair<rq740ol::ScaleFamily, int>, DepartmentNote> notes;
+    while (q.next())
+        notes[{rq740ol::ScaleFamily(q.value(0).toInt()), q.value(1).toInt()}] = {DepartmentNote::State(q.value(2).toInt()),
+                                                                                q.value(3).toInt() != 0};
+    return notes;
+}
+
+std::set<int> departmentsMayHold(Database &db, rq740ol::ScaleFamily family, bool knownOnly)
+{
+    std::map<int, std::optional<rq740ol::ScaleFamily>> linked;
+    for (const UsedDepartment &d : usedDepartments(db))
+        linked.emplace(d.codReparto, d.family);
+    const auto notes = departmentNotes(db);
+    const auto noted = [&](rq740ol::ScaleFamily f, int department) {
+        const auto found = notes.find({f, department});
+        return found == notes.end() ? std::optional<DepartmentNote::State>() : found->second.state;
+    };
+    std::set<int> may;
+    for (const auto &[key, note] : notes) {
+        if (key.first == family && note.state == DepartmentNote::State::MayHold)
+            may.insert(key.second);
     }
-    off = storedSince(db, family, "Total_Plu", "CodReparto");
-    off.merge(storedSince(db, family, "Total_Reparto", "CodDepartment"));
+    // What its closings stored since its last confirmed clearing: the owed
+    // closings' sales, and those of closings before the notes were kept.
+    std::set<int> stored = storedSince(db, family, "Total_Plu", "CodReparto");
+    stored.merge(storedSince(db, family, "Total_Reparto", "CodDepartment"));
+    for (const int department : stored) {
+        if (noted(family, department) != DepartmentNote::State::SaidNone)
+            may.insert(department);
+    }
+    // A department no network links, with a product the scales may hold,
+    // that no closing noted under any family (linked and taken off between
+    // two closings, or before they kept notes): whose scales hold it, the
+    // database cannot tell, and every family in use may hold it.
     QSqlQuery q = prepared(db, QStringLiteral("qryTotal_Src_DepartmentsOffNetwork"));
     Database::exec(q, QStringLiteral("qryTotal_Src_DepartmentsOffNetwork"));
-    std::map<int, QString> names;
-    while (q.next()) {
-        off.insert(q.value(0).toInt());
-        names[q.value(0).toInt()] = q.value(1).toString().trimmed();
+    while (!knownOnly && q.next()) {
+        const int department = q.value(0).toInt();
+        const bool known = std::any_of(notes.begin(), notes.end(), [&](const auto &n) {
+            return n.first.second == department && n.second.state == DepartmentNote::State::MayHold;
+        });
+        if (!known && !noted(family, department))
+            may.insert(department);
     }
-    QStringList named;
-    for (const int department : off) {
-        if (department == 0 || linked.contains(department))
+    std::erase_if(may, [&](int department) {
+        const auto link = linked.find(department);
+        return department == 0 || (link != linked.end() && link->second == family);
+    });
+    return may;
+}
+
+std::set<int> departmentsUnread(Database &db, rq740ol::ScaleFamily family, const QStringList &kinds)
+{
+    // The family's scales hold no figure at all (its grand total, or T422's
+    // machines, count every sale): nothing of any department is on them.
+    // No less proves it: a receipt may collect lines of several departments,
+    // so that a count of transactions cannot tell which were read.
+    const bool t422 = family == rq740ol::ScaleFamily::T422;
+    if (kinds.contains(QLatin1String(t422 ? "Macchina" : "Grand"))) {
+        QSqlQuery held = db.execSql(t422 ? QStringLiteral("SELECT EXISTS (SELECT 1 FROM Total_Macchina_Sub WHERE "
+                                                          "SalesValue <> 0 OR TransactionCount <> 0)")
+                                         : QStringLiteral("SELECT EXISTS (SELECT 1 FROM Total_Grand_Sub WHERE "
+                                                          "SalesValue <> 0 OR TransactionCount <> 0 OR ReturnCount <> 0)"));
+        if (held.next() && held.value(0).toInt() == 0)
+            return {};
+    }
+    std::set<int> unread = departmentsMayHold(db, family);
+    // A line of the department, even one of noughts: the reading reached
+    // every scale that holds it.
+    for (const auto &[kind, table, column] :
+         {std::tuple{"Plu", "Total_Plu_Sub", "CodReparto"}, std::tuple{"Reparto", "Total_Reparto_Sub", "CodDepartment"},
+          std::tuple{"Hand", "Total_Hand_Sub", "CodDepartment"}}) {
+        if (!kinds.contains(QLatin1String(kind)))
             continue;
-        QString name = names.contains(department) ? names[department] : departmentName(db, department);
+        QSqlQuery q = db.execSql(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(QLatin1String(column), QLatin1String(table)));
+        while (q.next())
+            unread.erase(q.value(0).toInt());
+    }
+    return unread;
+}
+
+QStringList departmentNames(Database &db, const std::set<int> &departments)
+{
+    QStringList named;
+    for (const int department : departments) {
+        const QString name = departmentName(db, department);
         named.append(name.isEmpty() ? LoadResString(kStrOffNetworkCode).arg(department)
                                     : LoadResString(kStrOffNetworkNamed).arg(department).arg(name));
     }
     return named;
+}
+
+QStringList departmentsOffNetwork(Database &db, rq740ol::ScaleFamily family)
+{
+    return departmentNames(db, departmentsMayHold(db, family));
+}
+
+void noteDepartments(Database &db, rq740ol::ScaleFamily family, const std::set<int> &saidNone)
+{
+    const auto setState = [&](int department, DepartmentNote::State state) {
+        QSqlQuery q = prepared(db, QStringLiteral("qryTotal_Notes_State"));
+        q.bindValue(QStringLiteral(":Family"), int(family));
+        q.bindValue(QStringLiteral(":Dept"), department);
+        q.bindValue(QStringLiteral(":State"), int(state));
+        Database::exec(q, QStringLiteral("qryTotal_Notes_State"));
+    };
+    const auto setCarcass = [&](int department, bool carcass) {
+        QSqlQuery q = prepared(db, QStringLiteral("qryTotal_Notes_Carcass"));
+        q.bindValue(QStringLiteral(":Family"), int(family));
+        q.bindValue(QStringLiteral(":Dept"), department);
+        q.bindValue(QStringLiteral(":Carcass"), carcass ? 1 : 0);
+        Database::exec(q, QStringLiteral("qryTotal_Notes_Carcass"));
+    };
+    std::set<int> linked;
+    for (const UsedDepartment &d : usedDepartments(db)) {
+        if (d.family != family)
+            continue;
+        linked.insert(d.codReparto);
+        QSqlQuery q = prepared(db, QStringLiteral("qryTotal_Src_DepartmentOnScales"));
+        q.bindValue(QStringLiteral(":Dept"), d.codReparto);
+        Database::exec(q, QStringLiteral("qryTotal_Src_DepartmentOnScales"));
+        setState(d.codReparto, q.next() && q.value(0).toInt() != 0 ? DepartmentNote::State::MayHold
+                                                                    : DepartmentNote::State::None);
+    }
+    // Sales read beyond the networks prove that the scales hold it, whatever
+    // was said before.
+    for (const auto &[department, plus] : productsRead(db)) {
+        if (!linked.contains(department))
+            setState(department, DepartmentNote::State::MayHold);
+    }
+    for (const int department : saidNone)
+        setState(department, DepartmentNote::State::SaidNone);
+    // The carcass totals read: kept in mind while the department has a
+    // carcass mode, and after, until a reading of it where its networks
+    // lead finds none.
+    const std::vector<int> withMode = carcassModes(db, family, false, std::nullopt);
+    const std::optional<std::set<qint64>> withLines = answeredCodes(db, kCarcassLines);
+    for (const int department : withMode)
+        setCarcass(department, true);
+    for (const auto &[key, note] : departmentNotes(db)) {
+        if (key.first == family && note.carcass && linked.contains(key.second)
+            && std::find(withMode.begin(), withMode.end(), key.second) == withMode.end() && withLines
+            && !withLines->contains(key.second))
+            setCarcass(key.second, false);
+    }
+    QSqlQuery forget = prepared(db, QStringLiteral("qryTotal_Notes_Forget"));
+    forget.bindValue(QStringLiteral(":Family"), int(family));
+    Database::exec(forget, QStringLiteral("qryTotal_Notes_Forget"));
 }
 
 std::vector<int> operators(Database &db)

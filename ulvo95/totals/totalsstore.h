@@ -156,8 +156,8 @@ std::vector<UsedDepartment> usedDepartments(Database &db);
 // those whose scale model keeps department totals), in the order of
 // serRepartiUsati, and the common products' department 0 for the KL and
 // VELDRA families in use; then (but with networkOnly) the departments no
-// network links that the family's closings stored since its last confirmed
-// clearing.
+// network links whose sales the family's scales may hold (see
+// departmentsMayHold).
 std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool subDepartmentsOnly,
                                  bool networkOnly = false);
 // The departments linked to networks of more than one family, one of them
@@ -165,18 +165,55 @@ std::vector<int> departmentsRead(Database &db, rq740ol::ScaleFamily family, bool
 // cannot read them whole.
 std::vector<std::pair<int, QString>> departmentsOfSeveralFamilies(Database &db, rq740ol::ScaleFamily family);
 // The departments that keep carcass totals (clearing: those whose carcass
-// totals are cleared at the closing).
+// totals are cleared at the closing), and those whose carcass totals a
+// closing of the family read that no longer keep them by their mode (see
+// noteDepartments), read and cleared as long as the scales may hold them.
 std::vector<int> carcassDepartments(Database &db, rq740ol::ScaleFamily family, bool clearing, std::optional<int> department);
 std::vector<NetworkMachine> machines(Database &db);
 // IdScale of the family's machines, or of its department's, as the network
 // lists them.
 std::vector<int> scalesOf(Database &db, rq740ol::ScaleFamily family, std::optional<int> department = std::nullopt);
-// The departments whose totals the family's scales may hold and no reading
-// of the family reaches for sure: those of the archive that no network
-// links, and those the family's closings stored since its last confirmed
-// clearing that its networks no longer link; each named ("reparto 6
-// (Gastronomia)"). None for a family whose clearing goes by department.
+// What the closings of a family noted of a department (Total_RepartoBilance).
+struct DepartmentNote
+{
+    enum class State {
+        None = 0,      // nothing of it on the scales, as far as the products' archive tells
+        MayHold = 1,   // a product of it may be on them, and so may sales
+        SaidNone = 2,  // a person said they hold neither any more
+    };
+    State state = State::None;
+    bool carcass = false;  // a closing read its carcass totals
+};
+std::map<std::pair<rq740ol::ScaleFamily, int>, DepartmentNote> departmentNotes(Database &db);
+// The departments whose sales the family's scales may hold and that no
+// network of the family links, so that no reading of it reaches them for
+// sure: those its closings noted on its networks (or read sales of beyond
+// them), those it stored since its last confirmed clearing, and those no
+// network links that have a product the scales may hold and no closing of
+// any family noted (which family's scales hold them, the database cannot
+// tell); none that a person said the scales hold nothing of any more.
+// Department 0 is read under every family: never one of them. knownOnly:
+// those its closings noted or stored alone.
+std::set<int> departmentsMayHold(Database &db, rq740ol::ScaleFamily family, bool knownOnly = false);
+// Of them, those the reading just made (its kinds, as Plan::kinds names
+// them) has no line of, not even one of noughts: none of its readings
+// reached them, and a clearing would take their sales unread. None where
+// the figures that count every sale (the grand total's, T422's machines')
+// are all nought: the scales hold nothing of any department.
+std::set<int> departmentsUnread(Database &db, rq740ol::ScaleFamily family, const QStringList &kinds);
+// The departments as the texts name them ("reparto 6 (Gastronomia)").
+QStringList departmentNames(Database &db, const std::set<int> &departments);
+// departmentsMayHold, named.
 QStringList departmentsOffNetwork(Database &db, rq740ol::ScaleFamily family);
+// Notes, in the transaction of a closing of the family that stores, what its
+// reading tells of the departments: each one its networks link (the scales
+// may hold it where a product of it may be on them, else nothing), each one
+// it read sales of beyond them, those a person said the scales hold none of
+// (saidNone), and whose carcass totals it read or found none of.
+void noteDepartments(Database &db, rq740ol::ScaleFamily family, const std::set<int> &saidNone);
+// The departments the carcass reading just made has lines of (see
+// noteDepartments).
+void noteCarcassLines(Database &db, const std::set<int> &departments);
 // The operators (merchandise groups) the archive lists.
 std::vector<int> operators(Database &db);
 std::vector<int> merchandiseGroups(Database &db);

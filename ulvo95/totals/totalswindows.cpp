@@ -107,12 +107,11 @@ void OpChiusuraGiornata(MDIFormMain &main)
     // whether or not a box follows: a day closed whole is told there alone.
     const QString endLine = DayEndLine(shared().gDatabase, outcome, QDateTime::currentDateTime());
     main.setStatusNote(endLine);
-    // A day closed whole is told as news, one that left a clearing to do as
-    // a warning, one that failed as an error.
     if (!outcome.message.isEmpty()) {
-        const Notifier::Kind kind = outcome.result != kClosed                  ? Notifier::Kind::Critical
-                                    : outcome.notCleared || outcome.leftSplit ? Notifier::Kind::Warning
-                                                                              : Notifier::Kind::Information;
+        const DayNote note = DayNoteOf(outcome);
+        const Notifier::Kind kind = note == DayNote::Failure ? Notifier::Kind::Critical
+                                  : note == DayNote::Warning ? Notifier::Kind::Warning
+                                                             : Notifier::Kind::Information;
         // News of a whole day ends with the same word as the status line.
         const QString text = DayComplete(outcome) ? outcome.message + QStringLiteral("\n\n") + endLine : outcome.message;
         Notifier::current().message(kind, text, LoadResString(kStrAttention));

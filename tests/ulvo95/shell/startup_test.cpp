@@ -662,9 +662,9 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
     // login.
     const QString folder = QDir(inst.installDir()).filePath(QStringLiteral("Database/"));
     const QStringList steps = {QStringLiteral("Aggiornamento del database \"%1ScaleApp.mdb\" dalla versione 1 dello "
-                                              "schema alla 3...").arg(folder),
+                                              "schema alla 4...").arg(folder),
                                QStringLiteral("Aggiornamento del database \"%1Scale.mdb\" dalla versione 1 dello "
-                                              "schema alla 3...").arg(folder)};
+                                              "schema alla 4...").arg(folder)};
     ASSERT_EQ(wait.steps.size(), 4) << wait.steps.join(u'\n').toStdString();
     EXPECT_EQ(wait.steps.mid(0, 2), QStringList({QStringLiteral("Controllo dell'installazione..."),
                                                  QStringLiteral("Controllo dei database...")}));
@@ -674,7 +674,7 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
     for (int i = 0; i < 2; ++i) {
         const QString shown = wait.steps[2 + i];
         const QRegularExpression step(QStringLiteral("^Aggiornamento del database \"…[^\"]*/Database/%1\" dalla "
-                                                     "versione 1 dello schema alla 3\\.\\.\\.$")
+                                                     "versione 1 dello schema alla 4\\.\\.\\.$")
                                           .arg(QLatin1String(i == 0 ? "ScaleApp\\.mdb" : "Scale\\.mdb")));
         EXPECT_TRUE(shown.contains(step)) << shown.toStdString();
     }
@@ -690,7 +690,7 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(logged[i], QStringLiteral("info: ") + steps[i]) << logged[i].toStdString();
         EXPECT_TRUE(logged[2 + i].startsWith(
-            QStringLiteral("info: Il database \"%1%2\" è stato aggiornato dalla versione 1 dello schema alla 3 in ")
+            QStringLiteral("info: Il database \"%1%2\" è stato aggiornato dalla versione 1 dello schema alla 4 in ")
                 .arg(folder, QLatin1String(i == 0 ? "ScaleApp.mdb" : "Scale.mdb"))))
             << logged[2 + i].toStdString();
     }
@@ -698,7 +698,7 @@ TEST_F(StartupTest, TheDatabasesOfTheFirstReleaseAreCarriedForward)
     shared().gDatabase.close();
     for (const char *name : {"ScaleApp.mdb", "Scale.mdb"}) {
         const QString path = QDir(inst.installDir()).filePath(QStringLiteral("Database/") + QString::fromLatin1(name));
-        EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("PRAGMA user_version")).toInt(), 3) << name;
+        EXPECT_EQ(ulvotest::runOn(path, QStringLiteral("PRAGMA user_version")).toInt(), 4) << name;
     }
     EXPECT_EQ(ulvotest::runOn(QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb")),
                               QStringLiteral("SELECT COUNT(*) FROM Total_Azzeramento"))
@@ -742,7 +742,7 @@ TEST_F(StartupTest, AnnullaStopsTheCarryingAndLeavesBothFilesAsTheyWere)
     ui.message.clear();
     EXPECT_EQ(start(), StartOutcome::Started) << ui.message.toStdString();
     shared().gDatabase.close();
-    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), 3);
+    EXPECT_EQ(ulvotest::runOn(data, QStringLiteral("PRAGMA user_version")).toInt(), 4);
 }
 
 // The schema version a database file's header holds, read without opening it.
@@ -823,9 +823,9 @@ TEST_F(StartupTest, ADatabaseTheProgramsCannotUseIsRefusedByName)
     const QString data = QDir(inst.installDir()).filePath(QStringLiteral("Database/Scale.mdb"));
     const QString app = QDir(inst.installDir()).filePath(QStringLiteral("Database/ScaleApp.mdb"));
     const std::vector<std::pair<QString, QString>> cases{
-        {QStringLiteral("PRAGMA user_version = 4"),
-         QStringLiteral("Il database \"%1\" è della versione 4 dello schema, più recente di questi programmi "
-                        "(versione 3): va usato con i programmi che l'hanno aggiornato.")},
+        {QStringLiteral("PRAGMA user_version = 5"),
+         QStringLiteral("Il database \"%1\" è della versione 5 dello schema, più recente di questi programmi "
+                        "(versione 4): va usato con i programmi che l'hanno aggiornato.")},
         {QStringLiteral("CREATE TRIGGER Svuota AFTER INSERT ON Total_Plu BEGIN DELETE FROM Total_Plu "
                         "WHERE rowid = NEW.rowid; END"),
          QStringLiteral("Il database \"%1\" contiene il trigger Svuota sulla tabella Total_Plu, che non è di questa "
@@ -846,7 +846,7 @@ TEST_F(StartupTest, ADatabaseTheProgramsCannotUseIsRefusedByName)
         EXPECT_EQ(marker(), QByteArray("INSTALLED\r\n"));
         EXPECT_EQ(bytes(data), dataBefore);
         EXPECT_EQ(bytes(app), appBefore);
-        inst.execData(plant.startsWith(QLatin1String("PRAGMA")) ? QStringLiteral("PRAGMA user_version = 3")
+        inst.execData(plant.startsWith(QLatin1String("PRAGMA")) ? QStringLiteral("PRAGMA user_version = 4")
                                                                 : QStringLiteral("DROP TRIGGER Svuota"));
     }
 }

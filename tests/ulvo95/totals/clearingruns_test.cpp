@@ -1,6 +1,8 @@
 // What a driver's answer says of a clearing run, scale by scale, and what
 // the runs of one clearing did together. The stand-in's per-scale lines are
 // a help where present: an error that names no scale says nothing of it.
+#include "closingfixture.h"
+
 #include "ulvo95/totals/clearingruns.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,7 @@ TEST_P(OutcomeOfTest, IsWhatTheAnswerSaysOfEachScaleAndNoMore)
 {
     const OutcomeCase &c = GetParam();
     const ClearingRun run{QStringLiteral("05/03/2026 20:00:00"), 1, totalsPart(), QStringLiteral("Totalcom.090"),
-                          {{1, RunOutcome::Running}, {2, RunOutcome::Running}, {3, RunOutcome::Running}}};
+                          {{1, RunOutcome::Running}, {2, RunOutcome::Running}, {3, RunOutcome::Running}}, {}};
     EXPECT_EQ(OutcomeOf(run, c.isError, QString::fromLatin1(c.messageLog), c.from), c.outcome);
 }
 
@@ -96,7 +98,7 @@ TEST_P(ClearingStateTest, IsEachScalesBestAnswer)
     std::vector<ClearingRun> runs;
     for (const auto &scales : c.runs)
         runs.push_back({QStringLiteral("05/03/2026 20:00:00"), int(runs.size()) + 1, totalsPart(),
-                        QStringLiteral("Totalcom.090"), scales});
+                        QStringLiteral("Totalcom.090"), scales, {}});
     const ClearingState state = StateOf(runs);
     EXPECT_EQ(state.whole, c.whole);
     EXPECT_EQ(state.leftUncleared, c.leftUncleared);
@@ -114,5 +116,35 @@ const StateCase kStateCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ClearingStateTest, ::testing::ValuesIn(kStateCases),
                          [](const ::testing::TestParamInfo<StateCase> &p) { return std::string(p.param.name); });
+
+// A person's word given for several scales in one question keeps, in the
+// journal, the scales that question named, while the word stands; a word
+// given for one scale alone, and an outcome that is no word, keep none.
+class ClearingBoxTest : public ulvo::test::ClosingFixture
+{
+};
+
+TEST_F(ClearingBoxTest, AWordKeepsTheQuestionItWasGivenInWhileItStands)
+{
+    const QString stamp = QStringLiteral("01/03/2026 20:00:00");
+    run(QStringLiteral("INSERT INTO Total_Azzeramento (IdData, Corsa, Parte, Ordine, IdScale, Esito) VALUES "
+                       "('2026-03-01 20:00:00', 1, 'totali', 'Totalcom.090', 30, 3), "
+                       "('2026-03-01 20:00:00', 1, 'totali', 'Totalcom.090', 31, 3), "
+                       "('2026-03-01 20:00:00', 1, 'totali', 'Totalcom.090', 32, 3)"));
+    std::vector<ClearingRun> runs = clearingRuns(db(), {stamp});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].boxes.empty());
+    runs[0].scales = {{30, RunOutcome::SaidNotCleared}, {31, RunOutcome::SaidNotCleared}, {32, RunOutcome::SaidCleared}};
+    runs[0].boxes = {{30, {30, 31}}, {31, {30, 31}}};
+    recordRuns(db(), runs);
+    const std::vector<ClearingRun> kept = clearingRuns(db(), {stamp});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].scales, runs[0].scales);
+    EXPECT_EQ(kept[0].boxes, (std::map<int, std::set<int>>{{30, {30, 31}}, {31, {30, 31}}}));
+    // A proof replaces the word on scale 30: its question goes with it.
+    runs[0].scales[30] = RunOutcome::Cleared;
+    recordRuns(db(), runs);
+    EXPECT_EQ(clearingRuns(db(), {stamp})[0].boxes, (std::map<int, std::set<int>>{{31, {30, 31}}}));
+}
 
 } // namespace

@@ -183,6 +183,15 @@ protected:
         run(QStringLiteral("INSERT INTO GruppoMerc (CodGruppoMerc, DesGruppoMerc) VALUES (3, 'Carni')"));
     }
 
+    // The products the scales were sent, in the archive as a send leaves
+    // them (sent, none changed since); T422's are there already.
+    static void ArchiveSentProducts()
+    {
+        run(QStringLiteral("INSERT INTO Plu (CodReparto, CodPlu, CodCustomer, fSubPlu, fAttivo, fEdit) VALUES "
+                           "(5, 1, 0, 0, 0, 0), (5, 2, 0, 0, 0, 0), (0, 100, 0, 0, 0, 0), (6, 7, 0, 0, 0, 0), "
+                           "(9, 51, 0, 0, 0, 0), (9, 52, 0, 0, 0, 0)"));
+    }
+
     // The common products alone: the department products leave the KL and
     // VELDRA scales, so that every sale they book is of product 100 of
     // department 0 (sent to them as department 900). T422 has no common
@@ -202,6 +211,22 @@ protected:
             deletes.SendPluDelete(1);
             ASSERT_FALSE(deletes.IsError()) << deletes.MessageLog().toStdString();
         }
+    }
+
+    // Sales on the scale until one of them is of a carcass's cut (the
+    // products are drawn at random): how many were booked.
+    int SellACarcass(int scale) const
+    {
+        for (int booked = 1; booked <= 60; ++booked) {
+            BookSales(1, scale);
+            for (const QString &line : folder.dump()) {
+                if (line.startsWith(QLatin1String("vendita ")) && line.contains(QStringLiteral(" bilancia=%1 ").arg(scale))
+                    && !line.contains(QLatin1String(" carcassa=-")) && line.contains(QLatin1String(" totalicarcassa=1")))
+                    return booked;
+            }
+        }
+        ADD_FAILURE() << "scale " << scale << " sold no carcass";
+        return 0;
     }
 
     // count sales on every scale, or on scale alone.
@@ -806,5 +831,28 @@ protected:
     // The simulator answers a fault's run with its status line alone.
     bool statusOnly = false;
 };
+
+// The store with its prices in euro cents, as the cases give their figures.
+class EuroClosingFixture : public ClosingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClosingFixture::SetUp();
+        shared().gPriceFactor = 100;
+        shared().gValutaRif = CurrencyCode::Euro;
+    }
+};
+
+// A table of cases run on it, each test named by its case's name.
+template <class Case>
+class EuroCaseFixture : public EuroClosingFixture, public ::testing::WithParamInterface<Case>
+{
+};
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case> &p)
+{
+    return p.param.name;
+}
 
 } // namespace ulvo::test

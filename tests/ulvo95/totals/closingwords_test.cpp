@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
+#include <set>
 #include <utility>
 
 using namespace ulvo::totals;
@@ -332,6 +334,42 @@ TEST(ClosingWordsOfAnswersTest, EachAnswerSaysWhatItStoresIfWrong)
                                               "Sì: la conserva;")))
         << share.toStdString();
     EXPECT_FALSE(share.contains(QStringLiteral("Sì: le conservano"))) << share.toStdString();
+}
+
+// A word the figures overrule is quoted as its question gave it: a word
+// given for several scales in one question once, in the plural; words given
+// one scale a question, each apart.
+TEST(ClosingWordsOfAnswersTest, AnOverruledWordIsQuotedAsItsQuestionGaveIt)
+{
+    struct BoxCase
+    {
+        std::map<int, std::set<int>> boxes;
+        QString quoted;
+    };
+    const BoxCase cases[] = {
+        {{{30, {30, 31}}, {31, {30, 31}}},
+         QStringLiteral("(la risposta data prima, \"Sì: le macchine n. 30, 31 conservano ancora quelle vendite\", è "
+                        "smentita da queste cifre e non viene applicata)")},
+        {{},
+         QStringLiteral("(le risposte date prima, \"Sì: la macchina n. 30 conserva ancora quelle vendite\" e \"Sì: la "
+                        "macchina n. 31 conserva ancora quelle vendite\", sono smentite da queste cifre e non vengono "
+                        "applicate)")},
+    };
+    const auto ids = [](const std::set<int> &scales) {
+        QStringList named;
+        for (const int scale : scales)
+            named.append(QString::number(scale));
+        return named;
+    };
+    for (const BoxCase &c : cases) {
+        Judgement j;
+        j.scales = {30, 31};
+        j.overruled = RunOutcome::SaidNotCleared;
+        j.overruledEach = {{30, RunOutcome::SaidNotCleared}, {31, RunOutcome::SaidNotCleared}};
+        j.overruledBox = c.boxes;
+        const QString said = words::overruled(j, ids);
+        EXPECT_TRUE(said.contains(c.quoted)) << said.toStdString();
+    }
 }
 
 // The machine totals beside the figures that cannot be parted: listed

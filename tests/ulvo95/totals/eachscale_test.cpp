@@ -19,23 +19,15 @@ using namespace ulvo::totals;
 
 namespace {
 
-using test::ClosingFixture;
 using test::Family;
 using test::kKl;
 using test::kT422;
 
 const auto kYes = [](rq740ol::ScaleFamily, const QString &) { return true; };
 
-class EachScaleTest : public ClosingFixture
+class EachScaleTest : public test::EuroClosingFixture
 {
 protected:
-    void SetUp() override
-    {
-        ClosingFixture::SetUp();
-        shared().gPriceFactor = 100;
-        shared().gValutaRif = CurrencyCode::Euro;
-    }
-
     // A day closing as the window runs it, the person answering as the
     // scales' own subtotals show it (Truthful) and agreeing to the way out.
     DayOutcome ByWindow(qint64 heldUpTo)

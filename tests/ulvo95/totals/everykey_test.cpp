@@ -23,7 +23,6 @@ using namespace ulvo::totals;
 
 namespace {
 
-using test::ClosingFixture;
 using test::Family;
 using test::kKl;
 using test::kVeldra;
@@ -52,16 +51,9 @@ void PrintTo(const KeyCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class EveryKeyFixture : public ClosingFixture, public ::testing::WithParamInterface<KeyCase>
+class EveryKeyFixture : public test::EuroCaseFixture<KeyCase>
 {
 protected:
-    void SetUp() override
-    {
-        ClosingFixture::SetUp();
-        shared().gPriceFactor = 100;
-        shared().gValutaRif = CurrencyCode::Euro;
-    }
-
     // The case's first day, closed with a clearing that reached every scale
     // while its answer named none and the machine totals read right after
     // it failed; then what the scales did since.
@@ -159,8 +151,7 @@ const KeyCase kKlCases[] = {
     {"TwoValuesSwapped", &kKl, 8, 1, 8, 1, 0, true, 0, " transazioni, quante ne erano state memorizzate dalla chiusura"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, KlEveryKeyTest, ::testing::ValuesIn(kKlCases),
-                         [](const ::testing::TestParamInfo<KeyCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KlEveryKeyTest, ::testing::ValuesIn(kKlCases), test::CaseName<KeyCase>);
 
 // SERIE R's scales read together: the figures prove that not both still
 // hold the closing. "Sì" is not offered; given all the same, it is refused
@@ -216,6 +207,6 @@ const KeyCase kSerieRCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SerieREveryKeyTest, ::testing::ValuesIn(kSerieRCases),
-                         [](const ::testing::TestParamInfo<KeyCase> &p) { return std::string(p.param.name); });
+                         test::CaseName<KeyCase>);
 
 } // namespace

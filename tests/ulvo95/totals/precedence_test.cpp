@@ -115,22 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordOutweighsPresumptionTest, ::testing::ValuesI
 
 class PresumptionSaysSoTest : public RejudgedFixture, public ::testing::WithParamInterface<bool>
 {
-protected:
-    // Sales on the scale until one of them is of a carcass's cut (the
-    // products are drawn at random): how many were booked.
-    int SellACarcass(int scale)
-    {
-        for (int booked = 1; booked <= 60; ++booked) {
-            BookSales(1, scale);
-            for (const QString &line : folder.dump()) {
-                if (line.startsWith(QLatin1String("vendita ")) && line.contains(QStringLiteral(" bilancia=%1 ").arg(scale))
-                    && !line.contains(QLatin1String(" carcassa=-")) && line.contains(QLatin1String(" totalicarcassa=1")))
-                    return booked;
-            }
-        }
-        ADD_FAILURE() << "scale " << scale << " sold no carcass";
-        return 0;
-    }
 };
 
 // KL scales 1 and 2 sell carcasses' cuts; the carcass clearing's answer

@@ -8,6 +8,8 @@
 // cannot be parted), nothing left on the scales, nothing owed.
 #include "rejudgedfixture.h"
 
+#include "ulvo95/totals/closingend.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -111,8 +113,11 @@ TEST_P(WordOverruledTest, TheFiguresWinByTheWindow)
         << day.message.toStdString();
     if (c.family == &kKl) {
         EXPECT_TRUE(asked.empty()) << asked.front().text.toStdString();
-        // A person's word overruled is a warning in the log, not news.
+        // A person's word overruled is a warning in the log, not news, and
+        // so is the window's message on a day otherwise closed whole.
         EXPECT_TRUE(Logged(QStringLiteral("è smentita da queste cifre e non viene applicata"), true));
+        EXPECT_TRUE(DayComplete(day)) << day.message.toStdString();
+        EXPECT_EQ(DayNoteOf(day), DayNote::Warning);
         ExpectOnce(*c.family, firstDay, {});
     } else {
         ASSERT_EQ(asked.size(), 1u) << day.message.toStdString();

@@ -15,16 +15,9 @@ namespace ulvo::test {
 
 using namespace ulvo::totals;
 
-class RejudgedFixture : public ClosingFixture
+class RejudgedFixture : public EuroClosingFixture
 {
 protected:
-    void SetUp() override
-    {
-        ClosingFixture::SetUp();
-        shared().gPriceFactor = 100;
-        shared().gValutaRif = CurrencyCode::Euro;
-    }
-
     // The person at the window right after a clearing whose answer named no
     // scale: "Sì" for the scales of yes, whatever they hold; of the others
     // as their subtotals show it.

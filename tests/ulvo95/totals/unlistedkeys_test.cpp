@@ -24,15 +24,16 @@ using namespace ulvo::totals;
 
 namespace {
 
-using test::ClosingFixture;
 using test::Family;
 using test::kKl;
+using test::kT422;
 using test::kVeldra;
 
+using test::BookedEvent;
 using test::kYes;
 
 // What the archive no longer lists.
-enum class Unlisted { Operator, Group, Department };
+enum class Unlisted { Operator, Group, Department, Carcass };
 
 struct UnlistedCase
 {
@@ -49,14 +50,13 @@ void PrintTo(const UnlistedCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class UnlistedKeysFixture : public ClosingFixture, public ::testing::WithParamInterface<UnlistedCase>
+class UnlistedKeysFixture : public test::EuroCaseFixture<UnlistedCase>
 {
 protected:
     void SetUp() override
     {
-        ClosingFixture::SetUp();
-        shared().gPriceFactor = 100;
-        shared().gValutaRif = CurrencyCode::Euro;
+        EuroCaseFixture::SetUp();
+        ArchiveSentProducts();
         folder.write(QStringLiteral("simulator.device"), GetParam().device);
     }
 
@@ -79,7 +79,30 @@ protected:
         case Unlisted::Department:
             OnNetwork(false);
             break;
+        case Unlisted::Carcass:
+            // The department of the scale no longer keeps carcass totals.
+            run(QStringLiteral("UPDATE Reparto SET fCarcassa = 0, fCarcassaOnLine = 0, fCarcassaClearTot = 0 "
+                               "WHERE CodReparto = %1")
+                    .arg(c.family == &kKl ? 5 : 8));
+            break;
         }
+    }
+
+    // Where the case's department is linked: its network, the machine
+    // department that serves it there, and how the closing names it.
+    struct Linked
+    {
+        int host;
+        int machineDepartment;
+        int department;
+        const char *named;
+    };
+    Linked Link() const
+    {
+        const Family *f = GetParam().family;
+        return f == &kKl     ? Linked{1, 2, 6, "reparto 6 (Gastronomia)"}
+             : f == &kVeldra ? Linked{5, 1, 9, "reparto 9 (Serie R)"}
+                             : Linked{4, 1, 8, "reparto 8 (Confezioni)"};
     }
 
     // The department of the case's scale on its network, or off it: its
@@ -87,19 +110,18 @@ protected:
     // driver's network description says so.
     void OnNetwork(bool on) const
     {
-        const bool kl = GetParam().family == &kKl;
-        const int host = kl ? 1 : 5;
-        const int machineDepartment = kl ? 2 : 1;
-        const int department = kl ? 6 : 9;
+        const Linked l = Link();
+        const Family *f = GetParam().family;
         run(QStringLiteral("INSERT OR IGNORE INTO Reparto (CodReparto, DesReparto) VALUES (10, 'Nuovo')"));
         run(QStringLiteral("DELETE FROM \"Rete-Reparto\" WHERE IdHostrete = %1 AND IdReparto_Scale = %2")
-                .arg(host)
-                .arg(machineDepartment));
+                .arg(l.host)
+                .arg(l.machineDepartment));
         run(QStringLiteral("INSERT INTO \"Rete-Reparto\" (CodReparto, IdHostrete, IdReparto_Scale) VALUES (%1, %2, %3)")
-                .arg(on ? department : 10)
-                .arg(host)
-                .arg(machineDepartment));
-        rq740ol::test::WriteNetwork(false, kl && !on ? 10 : 6, !kl && !on ? 10 : 9);
+                .arg(on ? l.department : 10)
+                .arg(l.host)
+                .arg(l.machineDepartment));
+        const auto now = [&](const Family *of, int department) { return f == of && !on ? 10 : department; };
+        rq740ol::test::WriteNetwork(false, now(&kKl, 6), now(&kVeldra, 9), now(&kT422, 8));
     }
 
     // Five sales on the case's scale, and more until one is of its
@@ -108,7 +130,7 @@ protected:
     void SellsTheDepartment() const
     {
         const qint64 before = LastSale();
-        const QString department = QStringLiteral(" reparto=%1 ").arg(GetParam().family == &kKl ? 6 : 9);
+        const QString department = QStringLiteral(" reparto=%1 ").arg(Link().department);
         const auto sold = [&] {
             const QStringList dump = folder.dump();
             return std::any_of(dump.begin(), dump.end(), [&](const QString &line) {
@@ -123,9 +145,32 @@ protected:
     }
 
     // How the refusal names the department taken off the network.
-    QString OffNetwork() const
+    QString OffNetwork() const { return QString::fromLatin1(Link().named); }
+
+    // Voids on the case's scale until the values they take back exceed what
+    // it sold of its department and still holds: the grand total then
+    // differs from the products read by less than its voids explain.
+    void VoidsBeyondTheDepartment() const
     {
-        return GetParam().family == &kKl ? QStringLiteral("reparto 6 (Gastronomia)") : QStringLiteral("reparto 9 (Serie R)");
+        const auto beyond = [&] {
+            double department = 0;
+            double back = 0;
+            for (const QString &line : folder.dump()) {
+                if (!line.startsWith(QLatin1String("vendita "))
+                    || !line.contains(QStringLiteral(" bilancia=%1 ").arg(GetParam().scale))
+                    || !line.contains(QLatin1String(" totali=1 ")))
+                    continue;
+                const double value = line.section(QStringLiteral(" valore="), 1).section(QLatin1Char(' '), 0, 0).toDouble();
+                if (value < 0)
+                    back -= value;
+                else if (line.contains(QStringLiteral(" reparto=%1 ").arg(Link().department)))
+                    department += value;
+            }
+            return back > department;
+        };
+        for (int more = 0; more < 50 && !beyond(); ++more)
+            BookEvents(BookedEvent::Void, 1, GetParam().scale);
+        ASSERT_TRUE(beyond());
     }
 
     // A field of the first sale booked on the case's scale.
@@ -222,6 +267,8 @@ protected:
 
 using UnlistedKeysTest = UnlistedKeysFixture;
 using OffNetworkTest = UnlistedKeysFixture;
+using SmallSalesOffNetworkTest = UnlistedKeysFixture;
+using UnlistedCarcassTest = UnlistedKeysFixture;
 
 // A plain day: the scale sells, the archive drops the key, the day closes
 // with no fault anywhere; then the scale sells under it again.
@@ -260,7 +307,7 @@ const UnlistedCase kKeyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnlistedKeysTest, ::testing::ValuesIn(kKeyCases),
-                         [](const ::testing::TestParamInfo<UnlistedCase> &p) { return std::string(p.param.name); });
+                         test::CaseName<UnlistedCase>);
 
 // The scale sells, then its department is taken off the network before any
 // closing stored it: no reading of the family reaches it, and its sales are
@@ -312,6 +359,82 @@ const UnlistedCase kDepartmentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OffNetworkTest, ::testing::ValuesIn(kDepartmentCases),
-                         [](const ::testing::TestParamInfo<UnlistedCase> &p) { return std::string(p.param.name); });
+                         test::CaseName<UnlistedCase>);
+
+// The scale sells a little of its department and voids more than that;
+// the department is then taken off the network before any closing stored
+// it. The grand total differs from the products read by less than the voids
+// explain, so that nothing in the figures shows the sales no reading
+// reached: the closing names the department before it stores or clears
+// anything (the window's person, asked, says the scales may hold it), and is
+// refused; linked again, the day closes with every sale stored once. T422's
+// machines take no voids: their totals hold every sale, any one of the
+// department shows, and the refusal names the department all the same.
+TEST_P(SmallSalesOffNetworkTest, SalesBelowTheDayVoidsAreNotClearedUnread)
+{
+    SellsTheDepartment();
+    if (GetParam().family != &kT422)
+        VoidsBeyondTheDepartment();
+    OnNetwork(false);
+    RefusedNamingTheDepartment();
+    OnNetwork(true);
+    ClosedOnce();
+}
+
+const UnlistedCase kSmallSalesCases[] = {
+    {"KlByWindow", &kKl, 3, Unlisted::Department, "", ClosingBy::Window},
+    {"KlRoutedZeroLinesByBatch", &kKl, 3, Unlisted::Department, "routed zero-lines", ClosingBy::Batch},
+    {"SerieRByBatch", &kVeldra, 30, Unlisted::Department, "", ClosingBy::Batch},
+    {"SerieRRoutedByWindow", &kVeldra, 30, Unlisted::Department, "routed", ClosingBy::Window},
+    {"SerieRZeroLinesByBatch", &kVeldra, 30, Unlisted::Department, "zero-lines", ClosingBy::Batch},
+    {"T422ByBatch", &kT422, 20, Unlisted::Department, "", ClosingBy::Batch},
+    {"T422RoutedZeroLinesByWindow", &kT422, 20, Unlisted::Department, "routed zero-lines", ClosingBy::Window},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmallSalesOffNetworkTest, ::testing::ValuesIn(kSmallSalesCases),
+                         test::CaseName<UnlistedCase>);
+
+// The scale sells a carcass's cut; the carcass clearing fails, the driver
+// saying only that the run failed, and the closing leaves it owed. The
+// department then stops keeping carcass totals in the archive (no carcass
+// enquiry would ask for it by its mode). The retry still reads its carcasses,
+// exactly as stored: the scale is presumed to hold them still and the
+// clearing takes them once read; never taken for carcasses read at nought,
+// which would prove a clearing that never happened. Once a reading finds
+// none of its carcasses, the department is read by its mode again: what the
+// scale sells after stays on it, neither stored nor cleared, and no sale is
+// lost or stored twice.
+TEST_P(UnlistedCarcassTest, TheRetryOfAnOwedCarcassClearingReadsItAgain)
+{
+    const UnlistedCase &c = GetParam();
+    SellACarcass(c.scale);
+    statusOnly = true;
+    FaultAt(QStringLiteral("CANCELLAZIONE TOTALI CARCASSA"), QStringLiteral("fail"));
+    EXPECT_EQ(c.family->closeDay(), kClosed);
+    setProgress({});
+    statusOnly = false;
+    ASSERT_EQ(PendingFamilies(db()), std::vector{c.family->family});
+    ASSERT_TRUE(HoldsOpenCarcass(c.family->name));
+    Unlist();
+    const DayOutcome retry = CloseTheDay();
+    EXPECT_EQ(retry.result, kClosed) << retry.message.toStdString();
+    EXPECT_FALSE(retry.message.contains(QLatin1String("azzerat"))
+                 && !retry.message.contains(QLatin1String("conserva")))
+        << retry.message.toStdString();
+    ExpectBalanced();
+    EXPECT_FALSE(HoldsOpenCarcass(c.family->name));
+    SellACarcass(c.scale);
+    ClosedOnce();
+}
+
+const UnlistedCase kCarcassCases[] = {
+    {"KlByBatch", &kKl, 2, Unlisted::Carcass, "", ClosingBy::Batch},
+    {"KlZeroLinesByWindow", &kKl, 2, Unlisted::Carcass, "zero-lines", ClosingBy::Window},
+    {"T422ByWindow", &kT422, 20, Unlisted::Carcass, "", ClosingBy::Window},
+    {"T422RoutedByBatch", &kT422, 20, Unlisted::Carcass, "routed", ClosingBy::Batch},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnlistedCarcassTest, ::testing::ValuesIn(kCarcassCases),
+                         test::CaseName<UnlistedCase>);
 
 } // namespace
