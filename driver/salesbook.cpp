@@ -486,6 +486,9 @@ void SalesBook::Select(const QString &sql, const std::function<void(const Sale &
         s.event = Event(next().toInt());
         each(s);
     }
+    // A read cut short is an error, never the end of the sales.
+    if (query.lastError().isValid())
+        Fail(QStringLiteral("lettura delle vendite"), query);
 }
 
 void SalesBook::ForEachOpen(OpenTotals kind, const std::function<void(const Sale &)> &each) const

@@ -97,6 +97,13 @@ QString NameOf(const Holder &holder)
                              : QStringLiteral("%1 reparto %2").arg(holder.family).arg(holder.department);
 }
 
+// A read cut short is an error, never the end of what the scales hold.
+void Ended(const QSqlQuery &query, const QString &operation = QStringLiteral("lettura"))
+{
+    if (query.lastError().isValid())
+        throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, query.lastError().text()));
+}
+
 } // namespace
 
 std::set<Behaviour> DeviceBehaviours(const QString &folder)
@@ -203,6 +210,7 @@ void SimulatorStore::Dump(QTextStream &out)
                         query.value(3).toString())
             << '\n';
     }
+    Ended(query);
     QSqlQuery held(db);
     read(query, kDumpScales);
     while (query.next()) {
@@ -217,7 +225,9 @@ void SimulatorStore::Dump(QTextStream &out)
             out << QStringLiteral("bilancia %1 %2 %3").arg(query.value(0).toString(), held.value(0).toString(),
                                                           held.value(1).toString())
                 << '\n';
+        Ended(held);
     }
+    Ended(query);
 }
 
 void SimulatorStore::UseNetwork(const NetworkDescription *network, const std::set<int> &absent)
@@ -347,6 +357,7 @@ void SimulatorStore::ForEachRow(const Holder &holder, const QString &record,
             throw StoreError(QStringLiteral("simulator.db, %1: %2").arg(operation, error));
         each(HeldRow{query.value(0).toString(), std::move(*fields)});
     }
+    Ended(query, operation);
 }
 
 SimulatorStore::Staging::Staging(SimulatorStore &store)
@@ -385,6 +396,7 @@ std::map<int, qsizetype> SimulatorStore::Staging::Groups()
     std::map<int, qsizetype> groups;
     while (query.next())
         groups[query.value(0).toInt()] = query.value(1).toLongLong();
+    Ended(query, QStringLiteral("righe in attesa"));
     return groups;
 }
 

@@ -4,6 +4,8 @@
 // pointed at it (TransColl off, a time-out that fails a stuck test fast).
 #include "rq740ol/rq740environment.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -104,7 +106,10 @@ public:
         QProcess relay;
         relay.start(QStringLiteral(ULVO_BIN_DIR "/Vx_Relay"), {QStringLiteral("--dump"), m_dir.path()});
         relay.waitForFinished(-1);
-        return QString::fromUtf8(relay.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString out = QString::fromUtf8(relay.readAllStandardOutput());
+        // A dump cut short would read as scales holding less than they do.
+        EXPECT_TRUE(relay.exitStatus() == QProcess::NormalExit && relay.exitCode() == 0) << out.toStdString();
+        return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     // Every sale the simulator booked, as "--dump" prints it ("vendita 7
