@@ -4,6 +4,7 @@
 #include "tests/ulvo95/shell/testinstallation.h"
 #include "tests/support/pipeguard.h"
 
+#include "installation/installmarker.h"
 #include "platform/filelock.h"
 #include "platform/settingsstore.h"
 #include "resources/strings/ids/installation.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -774,8 +776,18 @@ TEST_F(ScamboProgramTest, AKillDuringACompactionLeavesEveryRowUsable)
         EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Ingombro")).toInt(), 3000)
             << "after " << delay << " ms";
     }
+    // A kill between the lock file's creation and its owner written in it
+    // leaves a lock that a start takes as another program's starting for a
+    // moment: the next compaction comes later, as a lock that old is seen.
+    const QString lock = Install(ulvo::installation::kInstanceLockName);
+    if (QFile::exists(lock)) {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     // The next compaction finds the leftover copy and finishes.
-    EXPECT_EQ(Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")}).status, 0);
+    const Outcome next = Scambo({QStringLiteral("/A"), QStringLiteral("COMPATTA_DB")});
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
     EXPECT_FALSE(QFile::exists(Db("Scale.mdbCp.mdb")));
     EXPECT_EQ(ulvotest::runOn(Db("Scale.mdb"), QStringLiteral("SELECT COUNT(*) FROM Ingombro")).toInt(), 3000);
 }
