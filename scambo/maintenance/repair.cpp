@@ -12,6 +12,7 @@
 #include "resources/strings/stringtable.h"
 #include "scambo/maintenance/compaction.h"
 #include "scambo/maintenance/fileconnection.h"
+#include "scambo/maintenance/lostclearings.h"
 #include "scambo/maintenance/pagescan.h"
 
 #include <QDateTime>
@@ -648,6 +649,26 @@ const TableRecovery *recoveryOf(const std::vector<TableRecovery> &tables, const 
     return it == tables.end() ? nullptr : &*it;
 }
 
+// Where the journal of the closings, of their clearing runs or a remainder
+// lost rows, the clearings they may have told are made not known again.
+void reopenClearings(const QSqlDatabase &db, RepairOutcome &outcome, const QString &path)
+{
+    const auto lost = [&](const QString &table) {
+        const TableRecovery *t = recoveryOf(outcome.tables, table);
+        return t && (lostRows(*t) || t->orphans > 0);
+    };
+    // The data file alone keeps closings.
+    if (!recoveryOf(outcome.tables, QStringLiteral("Total_Chiusura")))
+        return;
+    bool remainders = false;
+    for (const TableRecovery &t : outcome.tables) {
+        if (t.table.startsWith(QLatin1String("Total_")) && t.table.endsWith(QLatin1String("_Residuo")))
+            remainders = remainders || lost(t.table);
+    }
+    outcome.clearings = ReopenLostClearings(db, lost(QStringLiteral("Total_Chiusura")),
+                                            lost(QStringLiteral("Total_Azzeramento")), remainders, path);
+}
+
 // A closing stored apart (Total_NonSeparabile) mixes new sales with what
 // closings stored already held: where that list lost rows, every closing it
 // may have named is listed in it as not known (empty lists of closings and
@@ -1172,6 +1193,7 @@ void build(const QString &path, const QString &rebuilt, const QString &delivered
     }
     outcome.notCarried = notCarried(entries, db, path);
     leaveOutOrphans(db, outcome.tables, path);
+    reopenClearings(db, outcome, path);
     listUntoldApart(db, outcome, path);
     markLostReach(db, outcome, header, path);
     exec(q, QStringLiteral("PRAGMA main.journal_mode = DELETE"), path);
@@ -1321,12 +1343,23 @@ QString RepairReport(const QString &path, const RepairOutcome &outcome)
             line += QStringLiteral("; ") + LoadResString(kStrTableDelivered).arg(t.delivered);
         lines << line;
     }
-    if (outcome.untoldApart > 0) {
-        const auto shown = [](const QString &stamp) {
-            return QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        };
+    const auto shown = [](const QString &stamp) {
+        return QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss")).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    if (outcome.untoldApart > 0)
         lines << LoadResString(kStrUntoldApart).arg(shown(outcome.untoldFrom), shown(outcome.untoldTo)).arg(outcome.untoldApart);
+    if (outcome.clearings.reopened > 0) {
+        lines << LoadResString(kStrClearingsReopened)
+                     .arg(shown(outcome.clearings.from), shown(outcome.clearings.to))
+                     .arg(outcome.clearings.reopened);
     }
+    if (outcome.clearings.untold > 0) {
+        lines << LoadResString(kStrClearingsUntold)
+                     .arg(shown(outcome.clearings.untoldFrom), shown(outcome.clearings.untoldTo))
+                     .arg(outcome.clearings.untold);
+    }
+    if (outcome.clearings.remaindersDropped)
+        lines << LoadResString(kStrRemaindersDropped);
     if (!outcome.reachLost.isEmpty())
         lines << LoadResString(kStrReachLost).arg(outcome.reachLost.join(QStringLiteral(", ")));
     if (outcome.unplacedGroups > 0)

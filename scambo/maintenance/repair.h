@@ -8,6 +8,8 @@
 // is needed to begin: not its options, not its schema, not even its first
 // page. The file must be closed by every program: the caller holds the
 // installation lock.
+#include "scambo/maintenance/lostclearings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +73,9 @@ struct RepairOutcome
     QStringList reachLost;
     QString untoldFrom;
     QString untoldTo;
+    // The clearings the lost rows of the closings' journals may have told,
+    // made not known again (see lostclearings.h).
+    LostClearings clearings;
 };
 
 // The dated copy's name: "Scale.mdb" damaged at 12:05:09 on 14/12/2026 is

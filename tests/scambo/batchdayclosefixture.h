@@ -4,6 +4,7 @@
 #include "tests/support/recordingnotifier.h"
 #include "tests/ulvo95/totals/closingfixture.h"
 
+#include "resources/strings/stringtable.h"
 #include "scambo/app/arguments.h"
 #include "scambo/app/exitcodes.h"
 #include "scambo/app/jobcontext.h"
@@ -64,6 +65,35 @@ public:
         if (onMessage)
             onMessage(text);
     }
+};
+
+// The batch closing tells its steps as messages: the first KL clearing's
+// driver run is made to fail whole there, and with carcasses its carcass
+// run too (else that one clears the carcass totals).
+class FailingClearing : public ulvotest::RecordingNotifier
+{
+public:
+    explicit FailingClearing(const rq740ol::test::DriverFolder &folder, bool carcasses = false)
+        : m_folder(folder)
+        , m_carcasses(carcasses)
+    {
+    }
+    void message(Kind kind, const QString &text, const QString &title) override
+    {
+        RecordingNotifier::message(kind, text, title);
+        if (!m_done && text == LoadResString(4508)) {
+            m_folder.write(QStringLiteral("simulator.fault"), "fail");
+            m_done = true;
+        } else if (m_done && m_carcasses && text == LoadResString(14131)) {
+            m_folder.write(QStringLiteral("simulator.fault"), "fail");
+            m_carcasses = false;
+        }
+    }
+
+private:
+    const rq740ol::test::DriverFolder &m_folder;
+    bool m_done = false;
+    bool m_carcasses = false;
 };
 
 // Holds the data database, as another program would, from the moment the

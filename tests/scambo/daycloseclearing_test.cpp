@@ -1,6 +1,7 @@
 // The batch day closing's code when a family's scales refuse their clearing:
 // the totals are stored and the clearing owed, which the code says (34),
 // never success; the next run clears them and ends 0.
+#include "tests/scambo/batchdayclosefixture.h"
 #include "tests/scambo/queryregistration.h"
 #include "tests/ulvo95/totals/closingfixture.h"
 
@@ -18,28 +19,7 @@ using namespace ulvo::scambo::maintenance;
 
 namespace {
 
-// The batch closing tells its steps as messages: the first KL clearing's
-// driver run is made to fail whole there.
-class FailingClearing : public ulvotest::RecordingNotifier
-{
-public:
-    explicit FailingClearing(const rq740ol::test::DriverFolder &folder)
-        : m_folder(folder)
-    {
-    }
-    void message(Kind kind, const QString &text, const QString &title) override
-    {
-        RecordingNotifier::message(kind, text, title);
-        if (!m_done && text == LoadResString(4508)) {
-            m_folder.write(QStringLiteral("simulator.fault"), "fail");
-            m_done = true;
-        }
-    }
-
-private:
-    const rq740ol::test::DriverFolder &m_folder;
-    bool m_done = false;
-};
+using scambotest::FailingClearing;
 
 class RefusedClearingTest : public test::ClosingFixture
 {
