@@ -76,7 +76,8 @@ std::map<int, std::pair<qint64, QString>> lastCleared(const QSqlDatabase &db, co
 // in stamp order (the only order their rows keep), each with the family its
 // rows tell: the carcass rows name it; the hourly totals are KL's alone, the
 // manual operations VELDRA's, machine totals with no grand total T422's;
-// else the one family whose networks link every department it sold.
+// else the one family of the networks of the machines it read, or whose
+// networks link every department it sold.
 std::vector<std::pair<QString, std::optional<int>>> untoldClosings(const QSqlDatabase &db, const QString &from,
                                                                    const QString &path)
 {
@@ -90,6 +91,9 @@ std::vector<std::pair<QString, std::optional<int>>> untoldClosings(const QSqlDat
             "WHEN EXISTS (SELECT 1 FROM main.Total_Hand h WHERE h.IdData = u.IdData) THEN %3 "
             "WHEN EXISTS (SELECT 1 FROM main.Total_Macchina m WHERE m.IdData = u.IdData) "
             "AND NOT EXISTS (SELECT 1 FROM main.Total_Grand g WHERE g.IdData = u.IdData) THEN %2 END, "
+            "(SELECT CASE WHEN COUNT(DISTINCT n.CodGroupScale) = 1 THEN MIN(n.CodGroupScale) END "
+            "FROM main.Total_Macchina m JOIN main.\"Rete-Scale\" s ON s.IdScale = m.IdScale "
+            "JOIN main.Rete n ON n.IdHostRete = s.IdHostRete WHERE m.IdData = u.IdData), "
             "(SELECT CASE WHEN COUNT(DISTINCT f.fam) = 1 THEN MIN(f.fam) END FROM "
             "(SELECT DISTINCT p.CodReparto FROM main.Total_Plu p WHERE p.IdData = u.IdData) d JOIN "
             "(SELECT rr.CodReparto, MIN(n.CodGroupScale) AS fam FROM main.\"Rete-Reparto\" rr JOIN main.Rete n "

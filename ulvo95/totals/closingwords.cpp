@@ -51,6 +51,11 @@ QString situationPartly(const QString &stamp, const QStringList &unknown)
     return scalesText(unknown, kStrSituationPartlyOne, kStrSituationPartly).arg(stamp, scaleList(unknown));
 }
 
+QString situationUntoldApart(const QString &untold, const QString &first, const QStringList &scales)
+{
+    return LoadResString(kStrSituationUntoldApart).arg(untold, first, scaleList(scales));
+}
+
 QString remainderQuestion(const QString &title, const QString &closings, const QStringList &cleared,
                           const QStringList &notCleared)
 {

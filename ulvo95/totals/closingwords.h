@@ -33,6 +33,9 @@ QString partlyClearedQuestion(const QString &title, const QString &stamp, const 
 // scales and not others, or one that left the scales unknown.
 QString situationSplit(const QString &stamp, const QStringList &cleared, const QStringList &notCleared);
 QString situationPartly(const QString &stamp, const QStringList &unknown);
+// The owed closings since first hold untold, which a repair could not tell
+// stored apart or not: what the scales hold of them cannot be parted.
+QString situationUntoldApart(const QString &untold, const QString &first, const QStringList &scales);
 // Right after a clearing that reached some scales and not others: whether
 // none sold since (closings: "della chiusura del ...").
 QString remainderQuestion(const QString &title, const QString &closings, const QStringList &cleared,

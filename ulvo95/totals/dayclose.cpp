@@ -597,6 +597,12 @@ struct OwedFacts
 {
     OwedOnScales owed;
     ScaleFigures figures;
+    // A closing of the chain after its first may have been stored apart, as
+    // far as a repair could tell: its rows may hold what the earlier ones
+    // left on the scales or not, so no figure compares with what they
+    // stored, no answer can be checked, and only the way out is left (the
+    // owed closing whose standing is not known).
+    std::optional<QString> untoldApart = std::nullopt;
 };
 
 // The judge's figures of the reading just made (of the machine totals alone
@@ -633,6 +639,20 @@ ScaleFigures FiguresOf(Database &db, const Plan &plan, const PendingClearing &pe
 OwedFacts ReadOwed(Database &db, const Plan &plan, const PendingClearing &pending, const std::vector<ClearingRun> &runs,
                    bool machinesOnly = false, bool read = true)
 {
+    const auto untold = std::find_if(pending.untoldApart.begin(), pending.untoldApart.end(), [](int i) { return i > 0; });
+    if (untold != pending.untoldApart.end()) {
+        // Every run not known: what the scales hold of every place goes
+        // apart whole, nothing taken off.
+        std::vector<ClearingRun> unknown = runs;
+        for (ClearingRun &run : unknown) {
+            for (auto &[scale, outcome] : run.scales)
+                outcome = RunOutcome::Unknown;
+        }
+        OwedFacts facts{OwedOnScales(pending, std::move(unknown), storedPlaces(db, plan.kinds, pending)),
+                        FiguresOf(db, plan, pending, machinesOnly, read)};
+        facts.untoldApart = pending.stamps.value(*untold);
+        return facts;
+    }
     OwedFacts facts{OwedOnScales(pending, runs, storedPlaces(db, plan.kinds, pending)),
                     FiguresOf(db, plan, pending, machinesOnly, read)};
     facts.owed.Judge(facts.figures);
@@ -687,6 +707,8 @@ OwedVerdict Decide(const Plan &plan, OwedFacts &facts, const Answers &answers)
     const auto wayOut = [&](std::vector<PartScales> parts, bool unknown) {
         return OwedVerdict::Of(answers.apart ? Is::Apart : Is::OfferApart, std::move(parts), unknown);
     };
+    if (facts.untoldApart)
+        return wayOut(owed.Unknown(), true);
     if (!owed.Doubts().empty()) {
         std::vector<PartScales> unknown = owed.Unknown();
         if (answers.partly)
@@ -824,9 +846,10 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
     case Is::Settled: break;
     case Is::Apart: settled.apart = true; break;
     case Is::OfferApart: {
-        QString situation = verdict.unknown
-            ? words::situationPartly(stamp, ids(&PartScales::unknown))
-            : words::situationSplit(stamp, ids(&PartScales::cleared), ids(&PartScales::notCleared));
+        QString situation = facts.untoldApart
+            ? words::situationUntoldApart(*facts.untoldApart, pending.stamp, ids(&PartScales::unknown))
+            : verdict.unknown ? words::situationPartly(stamp, ids(&PartScales::unknown))
+                              : words::situationSplit(stamp, ids(&PartScales::cleared), ids(&PartScales::notCleared));
         if (!verdict.onlyWayOut.empty())
             situation += words::onlyWayOut(idsOf(verdict.onlyWayOut));
         // What the figures said against an earlier word or presumption

@@ -158,7 +158,8 @@ const NamedQuery kQueries[] = {
     {"qryTotal_Remainder_Drop", "DELETE FROM Total_Residuo WHERE IdData = :IdData AND Parte = :Parte"},
     {"qryTotal_Remainder_Held",
      "INSERT INTO Total_Residuo (IdData, Parte, IdScale) VALUES (:IdData, :Parte, :IdScale)"},
-    {"qryTotal_Apart_OfClosing", "SELECT COUNT(*) FROM Total_NonSeparabile WHERE IdData = :IdData"},
+    {"qryTotal_Apart_OfClosing",
+     "SELECT COUNT(*), TOTAL(Chiusure = '') FROM Total_NonSeparabile WHERE IdData = :IdData"},
     {"qryTotal_Apart_Mark",
      "INSERT INTO Total_NonSeparabile (IdData, Chiusure, Macchine) VALUES (:IdData, :Chiusure, :Macchine)"},
 };
@@ -1055,8 +1056,12 @@ std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamil
     QSqlQuery apart = prepared(db, apartName);
     for (std::size_t i = 0; i < chain.size(); ++i) {
         apart.bindValue(QStringLiteral(":IdData"), chain[i].idData);
-        if (Database::scalar(apart, apartName).toInt() > 0)
+        Database::exec(apart, apartName);
+        if (apart.next() && apart.value(0).toInt() > 0)
             pending.apart.insert(int(i));
+        if (apart.value(1).toInt() > 0)
+            pending.untoldApart.insert(int(i));
+        apart.finish();
     }
     // A later remainder of a part replaces an earlier one.
     const QString name = QStringLiteral("qryTotal_Remainder_OfClosing");

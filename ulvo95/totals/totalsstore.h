@@ -72,6 +72,10 @@ struct PendingClearing
     // each row of theirs is the whole reading of its part (or of its one
     // scale) then, so it holds what the earlier closings left there.
     std::set<int> apart;
+    // Of those, the closings a repair listed apart as not known (the list
+    // lost rows; no owed closings named): whether their rows hold what the
+    // earlier closings left on the scales is not known.
+    std::set<int> untoldApart;
 };
 
 // Where a closing stands, as its journal row says.
