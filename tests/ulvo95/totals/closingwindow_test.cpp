@@ -113,6 +113,56 @@ TEST_F(ClosingWindowTest, WhatTheScalesFiguresDecideIsNotAsked)
     ExpectBalanced();
 }
 
+// Two KL clearings failed in a row; a repair that followed could not read
+// the list of the closings stored apart, and lists the second as not known
+// (its lists empty). Whether its rows hold what the first left on the
+// scales is not known, so no figure can decide: Chiusura giornata asks
+// about no scale, its box says why and offers only to clear the scales
+// storing apart what they hold. Sì stores that once, all of it apart.
+TEST_F(ClosingWindowTest, AClosingThatMayHaveBeenStoredApartIsOfferedOnlyTheWayOut)
+{
+    BookSales(5);
+    script.emplace(std::initializer_list<Button>{});  // what the closing tells, acknowledged
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    ulvo::test::kKl.closeDay();
+    BookSales(2);
+    // Sì: the clearing retried, the sales since stored as a closing of their
+    // own, and that clearing fails too.
+    FaultAt(QStringLiteral("AZZERA TOTALI"), QStringLiteral("fail"));
+    CloseByWindow({Button::Yes});
+    setProgress({});
+    ASSERT_EQ(Sum(QStringLiteral("SELECT COUNT(*) FROM Total_Chiusura WHERE CodGroupScale = %1")
+                      .arg(int(rq740ol::ScaleFamily::KL))),
+              2)
+        << Said().toStdString();
+    ASSERT_EQ(PendingFamilies(db()), std::vector{rq740ol::ScaleFamily::KL});
+    const double held = OpenValue("KL");
+    ASSERT_EQ(held, BookedValue("KL")) << "nothing of KL cleared";
+    run(QStringLiteral("INSERT INTO dati.Total_NonSeparabile (IdData, Chiusure, Macchine) SELECT IdData, '', '' "
+                       "FROM dati.Total_Chiusura WHERE CodGroupScale = %1 ORDER BY rowid DESC LIMIT 1")
+            .arg(int(rq740ol::ScaleFamily::KL)));
+    const QString products = QStringLiteral("SELECT TOTAL(p.SalesValue) FROM Total_Plu p JOIN Total_Chiusura j "
+                                            "ON j.IdData = p.IdData WHERE j.CodGroupScale = %1")
+                                 .arg(int(rq740ol::ScaleFamily::KL));
+    const double stored = Sum(products);
+
+    CloseByWindow({Button::Yes});
+    RecordProperty("next", Said().toStdString());
+    EXPECT_EQ(BoxSaying(QStringLiteral("ancora quelle vendite?")), -1) << Said().toStdString();
+    const int offered = BoxSaying(QStringLiteral("Azzerare comunque le macchine?"));
+    ASSERT_GE(offered, 0) << Said().toStdString();
+    EXPECT_TRUE(script->texts[offered].contains(QStringLiteral("e non si sa se la chiusura del ")))
+        << script->texts[offered].toStdString();
+    EXPECT_EQ(OpenValue("KL"), 0.0);
+    EXPECT_EQ(Sum(products) - stored, held)
+        << "what the KL scales held, once";
+    EXPECT_EQ(Sum(QStringLiteral("SELECT TOTAL(p.SalesValue) FROM Total_Plu p JOIN Total_NonSeparabile x "
+                                 "ON x.IdData = p.IdData WHERE x.Chiusure <> ''")),
+              held)
+        << "all of it apart";
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+}
+
 // A SERIE R clearing that reached scale 30 and not 31, the status saying
 // neither. At the next Chiusura giornata the scales read fewer transactions
 // than the closing stored on them: not both still hold it. The box offers
