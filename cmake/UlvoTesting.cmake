@@ -62,3 +62,32 @@ function(ulvo_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
 endfunction()
+
+# A program's cases picked by filter, run as a test of its own.
+function(ulvo_test_part name program filter)
+  add_test(NAME ${name} COMMAND ${program})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;GTEST_FILTER=${filter}" TIMEOUT 300)
+endfunction()
+# The cases the filter picks, dealt out in turn by GoogleTest to count tests,
+# so that each case runs in exactly one of them: the first is name (the
+# program's own test when name is the program), the others name_2 ..
+# name_<count>, "_test" kept at the end.
+function(ulvo_test_shares name program filter count)
+  string(REGEX REPLACE "_test$" "" stem ${name})
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    if(index EQUAL 0)
+      set(test ${name})
+    else()
+      math(EXPR number "${index} + 1")
+      set(test ${stem}_${number}_test)
+    endif()
+    if(NOT test STREQUAL program)
+      add_test(NAME ${test} COMMAND ${program})
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;GTEST_FILTER=${filter};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 300)
+  endforeach()
+endfunction()
