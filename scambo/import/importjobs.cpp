@@ -45,12 +45,17 @@ ImportRun prepareRun(JobContext &context, ImportConfig config)
     return run;
 }
 
+// A reason as a clause of a longer line: without its full stop.
+QString clause(const QString &why)
+{
+    return why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why;
+}
+
 // A job refused before it imported anything ends saying why, as its last
 // line, rather than with its code's text alone.
 int refuse(JobContext &context, int code, const QString &why)
 {
-    context.lastLine =
-        LoadResString(kStrImportRefused).arg(why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why);
+    context.lastLine = LoadResString(kStrImportRefused).arg(clause(why));
     return code;
 }
 
@@ -286,7 +291,7 @@ int ScannerFile(JobContext &context)
         // A conversion imports nothing: its line names both files.
         context.lastLine = LoadResString(kStrScannerNotConverted)
                                .arg(QFileInfo(input).absoluteFilePath(), QFileInfo(output).absoluteFilePath(),
-                                    why.endsWith(QLatin1Char('.')) ? why.chopped(1) : why);
+                                    clause(why));
         return ExitCode::ImportBadFile;
     }
     context.lastLine = LoadResString(kStrConverted)

@@ -6,6 +6,7 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/clearingruns.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -231,17 +232,14 @@ void notKnown(const QSqlDatabase &db, int family, const QString &idData, bool ru
 
 } // namespace
 
-LostClearings ReopenLostClearings(const QSqlDatabase &db, bool journalLost, bool runsLost, bool remaindersLost,
-                                  const QString &path)
+LostClearings ReopenLostClearings(const QSqlDatabase &db, bool journalLost, bool runsLost,
+                                  const QStringList &remainders, const QString &path)
 {
     LostClearings lost;
-    if (remaindersLost) {
-        for (const char *table : {"Total_Residuo", "Total_Grand_Residuo", "Total_Plu_Residuo", "Total_GruppoMerc_Residuo",
-                                  "Total_Operatore_Residuo", "Total_Orario_Residuo", "Total_Reparto_Residuo",
-                                  "Total_Hand_Residuo", "Total_Carcassa_Residuo"})
-            run(db, QStringLiteral("DELETE FROM main.%1").arg(QLatin1String(table)), path);
-        lost.remaindersDropped = true;
-    }
+    for (const QString &table : remainders)
+        run(db, QStringLiteral("DELETE FROM main.%1").arg(db.driver()->escapeIdentifier(table, QSqlDriver::TableName)),
+            path);
+    lost.remaindersDropped = !remainders.isEmpty();
     if (!journalLost && !runsLost)
         return lost;
     const std::map<int, std::pair<qint64, QString>> cleared = lastCleared(db, path);

@@ -12,6 +12,7 @@
 // stood for are judged again.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace ulvo::scambo::maintenance {
 
@@ -30,9 +31,10 @@ struct LostClearings
     bool remaindersDropped = false;
 };
 
-// On the rebuilt data file db: journalLost, runsLost, remaindersLost say
-// which of those tables lost rows. Throws Error naming path.
-LostClearings ReopenLostClearings(const QSqlDatabase &db, bool journalLost, bool runsLost, bool remaindersLost,
-                                  const QString &path);
+// On the rebuilt data file db: journalLost and runsLost say which of those
+// tables lost rows; remainders, the remainder tables to empty (every one,
+// where one lost rows; none else). Throws Error naming path.
+LostClearings ReopenLostClearings(const QSqlDatabase &db, bool journalLost, bool runsLost,
+                                  const QStringList &remainders, const QString &path);
 
 } // namespace ulvo::scambo::maintenance

@@ -660,13 +660,18 @@ void reopenClearings(const QSqlDatabase &db, RepairOutcome &outcome, const QStri
     // The data file alone keeps closings.
     if (!recoveryOf(outcome.tables, QStringLiteral("Total_Chiusura")))
         return;
-    bool remainders = false;
+    // A remainder stands in several tables: one that lost rows drops them all.
+    QStringList remainders;
+    bool remaindersLost = false;
     for (const TableRecovery &t : outcome.tables) {
-        if (t.table.startsWith(QLatin1String("Total_")) && t.table.endsWith(QLatin1String("_Residuo")))
-            remainders = remainders || lost(t.table);
+        if (t.table.startsWith(QLatin1String("Total_")) && t.table.endsWith(QLatin1String("_Residuo"))) {
+            remainders << t.table;
+            remaindersLost = remaindersLost || lost(t.table);
+        }
     }
     outcome.clearings = ReopenLostClearings(db, lost(QStringLiteral("Total_Chiusura")),
-                                            lost(QStringLiteral("Total_Azzeramento")), remainders, path);
+                                            lost(QStringLiteral("Total_Azzeramento")),
+                                            remaindersLost ? remainders : QStringList(), path);
 }
 
 // A closing stored apart (Total_NonSeparabile) mixes new sales with what

@@ -68,11 +68,11 @@ struct RepairOutcome
     // them as a closing's sales; so many, stamped from untoldFrom to
     // untoldTo ("yyyy-MM-dd hh:mm:ss").
     qint64 untoldApart = 0;
+    QString untoldFrom;
+    QString untoldTo;
     // The tables the day closing reaches the scales through that lost rows
     // (see database/lostreach.h), recorded in the new file.
     QStringList reachLost;
-    QString untoldFrom;
-    QString untoldTo;
     // The clearings the lost rows of the closings' journals may have told,
     // made not known again (see lostclearings.h).
     LostClearings clearings;

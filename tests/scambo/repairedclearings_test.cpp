@@ -289,7 +289,7 @@ TEST_F(LostClosingFamilyTest, ALostClosingTakesTheFamilyItsRowsTell)
                 QSqlDatabase data = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 data.setDatabaseName(m_folder.data());
                 ASSERT_TRUE(data.open());
-                lost = maintenance::ReopenLostClearings(data, true, false, false, m_folder.data());
+                lost = maintenance::ReopenLostClearings(data, true, false, {}, m_folder.data());
                 data.close();
             }
             QSqlDatabase::removeDatabase(name);

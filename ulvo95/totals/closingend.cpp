@@ -2,6 +2,7 @@
 
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/totals/closingwords.h"
 #include "ulvo95/totals/totalsstore.h"
 
 #include <QStringList>
@@ -37,17 +38,11 @@ QString DayCompleteWords(Database &db, const DayOutcome &outcome, const QDateTim
     if (!DayComplete(outcome))
         return QString();
     // Every family in use was closed: a day closed whole reaches them all.
-    static constexpr struct
-    {
-        rq740ol::ScaleFamily family;
-        int name;
-    } kNames[] = {{rq740ol::ScaleFamily::KL, kStrFamilyKl},
-                  {rq740ol::ScaleFamily::T422, kStrFamilyT422},
-                  {rq740ol::ScaleFamily::VELDRA, kStrFamilyVeldra}};
     QStringList families;
-    for (const auto &f : kNames) {
-        if (isGroupUsed(db, f.family))
-            families << LoadResString(f.name);
+    for (const rq740ol::ScaleFamily family :
+         {rq740ol::ScaleFamily::KL, rq740ol::ScaleFamily::T422, rq740ol::ScaleFamily::VELDRA}) {
+        if (isGroupUsed(db, family))
+            families << words::familyName(family);
     }
     return LoadResString(kStrDayComplete).arg(when(end), families.join(QStringLiteral(", ")));
 }

@@ -3,6 +3,7 @@
 #include "database/lostreach.h"
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
+#include "ulvo95/totals/closingwords.h"
 
 #include <QSqlQuery>
 
@@ -56,31 +57,27 @@ const std::array<Table, 3> kReach = {{
 }};
 
 // The families whose scales keep totals, in the order they are closed.
-const std::array<std::pair<int, int>, 3> kFamilies = {{
-    {0, kStrFamilyKl},
-    {1, kStrFamilyT422},
-    {2, kStrFamilyVeldra},
-}};
+constexpr std::array kFamilies = {rq740ol::ScaleFamily::KL, rq740ol::ScaleFamily::T422, rq740ol::ScaleFamily::VELDRA};
 
-ClosingLack lackOf(const Table &table, int scales)
+ClosingLack lackOf(const Table &table, const QString &scales)
 {
     return {QString::fromLatin1(table.name),
             LoadResString(kStrClosingLacksTable)
-                .arg(LoadResString(scales), QString::fromLatin1(table.name), LoadResString(table.what),
-                     LoadResString(table.where))};
+                .arg(scales, QString::fromLatin1(table.name), LoadResString(table.what), LoadResString(table.where))};
 }
 
-// What the closing lacks to reach the scales of family (-1: of any): the
-// first table it lacks of those lost (every table for any family).
-ClosingLack lackFor(Database &db, int family, int scales, const QStringList &lost)
+// What the closing lacks to reach the scales of family (All: of any), named
+// scales: the first table it lacks of those lost (every table for any family).
+ClosingLack lackFor(Database &db, rq740ol::ScaleFamily family, const QString &scales, const QStringList &lost)
 {
+    const bool any = family == rq740ol::ScaleFamily::All;
     QSqlQuery q = db.prepare(QStringLiteral("qryClosingTables"));
-    q.bindValue(QStringLiteral(":Family"), family);
+    q.bindValue(QStringLiteral(":Family"), int(family));
     Database::exec(q, QStringLiteral("qryClosingTables"));
     // Nothing to close yet, or a scale reached.
     if (!q.next() || !q.value(4).toBool() || q.value(2).toLongLong() > 0)
         return {};
-    const auto named = [&](const Table &table) { return family == -1 || lost.contains(QLatin1String(table.name)); };
+    const auto named = [&](const Table &table) { return any || lost.contains(QLatin1String(table.name)); };
     if (q.value(3).toBool() && named(kDepartments))
         return lackOf(kDepartments, scales);
     for (std::size_t i = 0; i < kReach.size(); ++i) {
@@ -101,15 +98,15 @@ ClosingLack WhatTheClosingLacks(Database &db)
     // A family closed before that reaches no scale through a table a repair
     // lost; where none is left, the record is done with.
     if (!lost.isEmpty()) {
-        for (const auto &[family, scales] : kFamilies) {
-            if (ClosingLack lack = lackFor(db, family, scales, lost); !lack.table.isEmpty())
+        for (const rq740ol::ScaleFamily family : kFamilies) {
+            if (ClosingLack lack = lackFor(db, family, words::familyName(family), lost); !lack.table.isEmpty())
                 return lack;
         }
         db.execSql(header + QStringLiteral(" = 0"));
     }
     // Whatever a repair said: no scale at all, where the shop has products
     // and stored closings.
-    return lackFor(db, -1, kStrLacksAnyScales, lost);
+    return lackFor(db, rq740ol::ScaleFamily::All, LoadResString(kStrLacksAnyScales), lost);
 }
 
 std::span<const NamedQuery> closingTableQueries()

@@ -12,6 +12,16 @@ namespace ulvo::totals::words {
 
 using namespace ulvo::strings::totals;
 
+QString familyName(rq740ol::ScaleFamily family)
+{
+    switch (family) {
+    case rq740ol::ScaleFamily::KL: return LoadResString(kStrFamilyKl);
+    case rq740ol::ScaleFamily::T422: return LoadResString(kStrFamilyT422);
+    case rq740ol::ScaleFamily::VELDRA: return LoadResString(kStrFamilyVeldra);
+    default: return QString::number(int(family));
+    }
+}
+
 QString named(const QStringList &scales)
 {
     return scalesText(scales, kStrTheScale, kStrTheScales).arg(scaleList(scales));

@@ -2,6 +2,7 @@
 // The day closing's texts that name scales: one scale in the singular ("la
 // macchina n. 2 non è stata azzerata"), several in the plural. Scales are
 // given as the network numbers them, one text each.
+#include "rq740ol/scalefamily.h"
 #include "ulvo95/totals/owedonscales.h"
 
 #include <QString>
@@ -14,6 +15,9 @@
 
 namespace ulvo::totals::words {
 
+// The family as its networks are named ("bilance KL"); its number for one
+// whose scales keep no totals.
+QString familyName(rq740ol::ScaleFamily family);
 // "n. 1, 2, 3".
 QString scaleList(const QStringList &scales);
 // "la macchina n. 2", "le macchine n. 1, 3".

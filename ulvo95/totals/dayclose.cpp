@@ -47,14 +47,13 @@ struct Family
     int title;
     Plan (*plan)(Database &db);
     int failedBit;  // as the plan gives it, known without the database
-    int name;       // the family as a list of the day's outcome names it
 };
 
 // The families in the order they are closed.
 const std::array<Family, 3> kFamilies = {{
-    {rq740ol::ScaleFamily::KL, 811, &KlClosingPlan, kKlFailed, kStrFamilyKl},
-    {rq740ol::ScaleFamily::T422, 812, &T422ClosingPlan, kT422Failed, kStrFamilyT422},
-    {rq740ol::ScaleFamily::VELDRA, 813, &VeldraClosingPlan, kVeldraFailed, kStrFamilyVeldra},
+    {rq740ol::ScaleFamily::KL, 811, &KlClosingPlan, kKlFailed},
+    {rq740ol::ScaleFamily::T422, 812, &T422ClosingPlan, kT422Failed},
+    {rq740ol::ScaleFamily::VELDRA, 813, &VeldraClosingPlan, kVeldraFailed},
 }};
 
 QString titleOf(rq740ol::ScaleFamily family)
@@ -62,16 +61,6 @@ QString titleOf(rq740ol::ScaleFamily family)
     for (const Family &f : kFamilies) {
         if (f.family == family)
             return LoadResString(f.title);
-    }
-    return QString::number(int(family));
-}
-
-// The family as its networks are named ("bilance KL").
-QString familyName(rq740ol::ScaleFamily family)
-{
-    for (const Family &f : kFamilies) {
-        if (f.family == family)
-            return LoadResString(f.name);
     }
     return QString::number(int(family));
 }
@@ -561,7 +550,7 @@ QString distrustOf(Database &db, const Plan &plan, const std::optional<OwedOnSca
     // leads a reading to: where the figures do not add up, say which may be.
     if (const QStringList off = distrust.isEmpty() ? QStringList() : departmentsOffNetwork(db, plan.family);
         !off.isEmpty())
-        distrust += LoadResString(kStrOffNetwork).arg(familyName(plan.family), off.join(QStringLiteral(", ")));
+        distrust += LoadResString(kStrOffNetwork).arg(words::familyName(plan.family), off.join(QStringLiteral(", ")));
     return distrust;
 }
 
@@ -639,23 +628,24 @@ ScaleFigures FiguresOf(Database &db, const Plan &plan, const PendingClearing &pe
 OwedFacts ReadOwed(Database &db, const Plan &plan, const PendingClearing &pending, const std::vector<ClearingRun> &runs,
                    bool machinesOnly = false, bool read = true)
 {
-    const auto untold = std::find_if(pending.untoldApart.begin(), pending.untoldApart.end(), [](int i) { return i > 0; });
-    if (untold != pending.untoldApart.end()) {
-        // Every run not known: what the scales hold of every place goes
-        // apart whole, nothing taken off.
-        std::vector<ClearingRun> unknown = runs;
-        for (ClearingRun &run : unknown) {
+    // A closing after the chain's first whose standing apart is not known:
+    // every run not known, so that what the scales hold of every place goes
+    // apart whole, nothing taken off, and no figure judges.
+    const auto untold = pending.untoldApart.upper_bound(0);
+    const bool judged = untold == pending.untoldApart.end();
+    std::vector<ClearingRun> told = runs;
+    if (!judged) {
+        for (ClearingRun &run : told) {
             for (auto &[scale, outcome] : run.scales)
                 outcome = RunOutcome::Unknown;
         }
-        OwedFacts facts{OwedOnScales(pending, std::move(unknown), storedPlaces(db, plan.kinds, pending)),
-                        FiguresOf(db, plan, pending, machinesOnly, read)};
-        facts.untoldApart = pending.stamps.value(*untold);
-        return facts;
     }
-    OwedFacts facts{OwedOnScales(pending, runs, storedPlaces(db, plan.kinds, pending)),
+    OwedFacts facts{OwedOnScales(pending, std::move(told), storedPlaces(db, plan.kinds, pending)),
                     FiguresOf(db, plan, pending, machinesOnly, read)};
-    facts.owed.Judge(facts.figures);
+    if (judged)
+        facts.owed.Judge(facts.figures);
+    else
+        facts.untoldApart = pending.stamps.value(*untold);
     return facts;
 }
 
@@ -1385,7 +1375,7 @@ void Store(Database &db, Closing &c, const Answers &answers, Closed &out)
         if (const std::set<int> unread = departmentsUnread(db, c.plan.family, c.plan.kinds); !unread.empty()) {
             if (answers.saidNone != unread) {
                 const QStringList names = departmentNames(db, unread);
-                const QString family = familyName(c.plan.family);
+                const QString family = words::familyName(c.plan.family);
                 c.undecided = words::offNetworkRefused(c.title, names, family, fromUlvo95());
                 out.undecided.questions = {{{}, {words::offNetworkQuestion(c.title, names, family)}}};
                 out.undecided.refusal = c.undecided;
@@ -1559,7 +1549,7 @@ int Tell(Database &db, const Closing &c, Closed &out)
     // kept in the log as what the closing went by.
     if (!c.saidNone.empty()) {
         const QString said =
-            words::offNetworkSaidNone(c.title, departmentNames(db, c.saidNone), familyName(plan.family));
+            words::offNetworkSaidNone(c.title, departmentNames(db, c.saidNone), words::familyName(plan.family));
         tell(said);
         ulvo::WriteLog(db, false, c.stamp, c.job, said + QStringLiteral("\r\n"));
     }
@@ -1841,9 +1831,9 @@ struct Day
             const bool failed = (result & f.failedBit) != 0;
             if (storedHere == storedFamilies.end()) {
                 if (failed)
-                    (awaiting.contains(f.family) ? waiting : notStored).append(LoadResString(f.name));
+                    (awaiting.contains(f.family) ? waiting : notStored).append(words::familyName(f.family));
             } else {
-                (storedHere->second && !failed ? cleared : notCleared).append(LoadResString(f.name));
+                (storedHere->second && !failed ? cleared : notCleared).append(words::familyName(f.family));
             }
         }
         QString text = LoadResString(kStrDayInPart);

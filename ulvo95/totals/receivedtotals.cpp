@@ -1,6 +1,7 @@
 #include "ulvo95/totals/receivedtotals.h"
 
 #include "resources/strings/ids/shell.h"
+#include "rq740ol/departmentcode.h"
 #include "rq740ol/logstamp.h"
 #include "rq740ol/networkstatus_99.h"
 #include "rq740ol/rq740carcasstot_107.h"
@@ -23,8 +24,6 @@ namespace {
 using namespace ulvo::strings::shell;
 using namespace ulvo::strings::totals;
 
-// The code a carcass line gives the common products' department 0 (as asked).
-constexpr int kAllDepartments = 900;
 const QString kNetworkJob = QStringLiteral("STATO DELLA RETE");
 
 // Each kind's text in the wait window, and its job name for each family it
@@ -345,7 +344,7 @@ bool Carcasses(Database &db, rq740ol::ScaleFamily family, const QString &stamp)
     std::set<int> answered;
     const bool ok = Store(db, reader, JobOf(TotalsJob::Carcasses, family), stamp, QStringLiteral("qryTotal_Carcassa_Sub_delete"),
                           QStringLiteral("Total_Carcassa_Sub"), 10, [&answered](const rq740ol::Rq740CarcassTot_107 &r) {
-                              answered.insert(r.CodReparto() == kAllDepartments ? 0 : r.CodReparto());
+                              answered.insert(rq740ol::DepartmentCode::FromResult(r.CodReparto()));
                               return Row(r.CarcassNumber(),    r.TotalValue(),           r.TotalWeight(),
                                          r.TotalItem(),        r.TransactionCount(),     r.LastPackDate(),
                                          r.PreWeightModeWeight(), r.WeightLimit(),       r.ExpiryDate());

@@ -393,6 +393,16 @@ std::vector<int> carcassModes(Database &db, rq740ol::ScaleFamily family, bool cl
 
 const QString kCarcassLines = QStringLiteral("Total_Carcassa_Sub.CodReparto");
 
+// Each department a network links, with the family of the first network
+// that does.
+std::map<int, std::optional<rq740ol::ScaleFamily>> linkedFamilies(Database &db)
+{
+    std::map<int, std::optional<rq740ol::ScaleFamily>> linked;
+    for (const UsedDepartment &d : usedDepartments(db))
+        linked.emplace(d.codReparto, d.family);
+    return linked;
+}
+
 } // namespace
 
 void noteCarcassLines(Database &db, const std::set<int> &departments)
@@ -409,9 +419,7 @@ std::vector<int> carcassDepartments(Database &db, rq740ol::ScaleFamily family, b
     // cleared once read, until a reading finds none (see noteDepartments);
     // where no network links it, as its sales are (see departmentsRead).
     const std::vector<int> withMode = clearing ? listed(false) : result;
-    std::map<int, std::optional<rq740ol::ScaleFamily>> linked;
-    for (const UsedDepartment &d : usedDepartments(db))
-        linked.emplace(d.codReparto, d.family);
+    const std::map<int, std::optional<rq740ol::ScaleFamily>> linked = linkedFamilies(db);
     const bool commonFamily = family == rq740ol::ScaleFamily::KL || family == rq740ol::ScaleFamily::VELDRA;
     for (const auto &[key, note] : departmentNotes(db)) {
         const int code = key.second;
@@ -473,9 +481,7 @@ std::map<std::pair<rq740ol::ScaleFamily, int>, DepartmentNote> departmentNotes(D
 
 std::set<int> departmentsMayHold(Database &db, rq740ol::ScaleFamily family, bool knownOnly)
 {
-    std::map<int, std::optional<rq740ol::ScaleFamily>> linked;
-    for (const UsedDepartment &d : usedDepartments(db))
-        linked.emplace(d.codReparto, d.family);
+    const std::map<int, std::optional<rq740ol::ScaleFamily>> linked = linkedFamilies(db);
     const auto notes = departmentNotes(db);
     const auto noted = [&](rq740ol::ScaleFamily f, int department) {
         const auto found = notes.find({f, department});
@@ -1057,10 +1063,11 @@ std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamil
     for (std::size_t i = 0; i < chain.size(); ++i) {
         apart.bindValue(QStringLiteral(":IdData"), chain[i].idData);
         Database::exec(apart, apartName);
-        if (apart.next() && apart.value(0).toInt() > 0)
+        if (apart.next() && apart.value(0).toInt() > 0) {
             pending.apart.insert(int(i));
-        if (apart.value(1).toInt() > 0)
-            pending.untoldApart.insert(int(i));
+            if (apart.value(1).toInt() > 0)
+                pending.untoldApart.insert(int(i));
+        }
         apart.finish();
     }
     // A later remainder of a part replaces an earlier one.
