@@ -16,9 +16,14 @@ QStringList ReachTables()
     return {QStringLiteral("Reparto"), QStringLiteral("Rete"), QStringLiteral("Rete-Reparto"), QStringLiteral("Rete-Scale")};
 }
 
+QStringList RecordedTables()
+{
+    return ReachTables() << QString::fromLatin1(kMachineTotalsTable);
+}
+
 qint32 LostReachMark(const QStringList &lost)
 {
-    const QStringList tables = ReachTables();
+    const QStringList tables = RecordedTables();
     qint32 bits = 0;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         if (lost.contains(tables[i], Qt::CaseInsensitive))
@@ -32,7 +37,7 @@ QStringList LostReachTables(qint64 applicationId)
     QStringList lost;
     if ((applicationId & kSignatureBits) != kSignature)
         return lost;
-    const QStringList tables = ReachTables();
+    const QStringList tables = RecordedTables();
     for (qsizetype i = 0; i < tables.size(); ++i) {
         if (applicationId & (qint64(1) << i))
             lost << tables[i];

@@ -6,7 +6,10 @@
 // file goes (a copy, a store switch, a compaction) and is no object of the
 // schema. The day closing refuses a family it closed before that reaches no
 // scale through a table the record names, and forgets the record once no
-// family is refused.
+// family is refused. The record names too the machine totals (Total_Macchina)
+// that lost rows: the closing tells by them a scale that an owed closing
+// stored nothing of, and does not while a family owes a clearing of
+// closings stored before the repair.
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +18,14 @@ namespace ulvo {
 // The tables, in the order each stands on the one before.
 QStringList ReachTables();
 
-// The header's value that names the tables of lost (those of ReachTables);
-// 0 for none.
+// The machine totals' table, as the record names it.
+inline constexpr const char *kMachineTotalsTable = "Total_Macchina";
+
+// Every table the record may name: ReachTables and the machine totals.
+QStringList RecordedTables();
+
+// The header's value that names the tables of lost (those of
+// RecordedTables); 0 for none.
 qint32 LostReachMark(const QStringList &lost);
 
 // The tables a header's value names; none for a value LostReachMark did

@@ -713,17 +713,24 @@ void listUntoldApart(const QSqlDatabase &db, RepairOutcome &outcome, const QStri
 // The tables the day closing reaches the scales through that lost rows,
 // those left out for referring to rows lost included, recorded in the new
 // file's header with those an earlier repair recorded, so that the closing
-// refuses a family it can no longer reach rather than close nothing.
+// refuses a family it can no longer reach rather than close nothing; and
+// so the machine totals, by which it would take a scale for one an owed
+// closing stored nothing of.
 void markLostReach(const QSqlDatabase &db, RepairOutcome &outcome, const Header &header, const QString &path)
 {
     const QStringList before = LostReachTables(header.applicationId);
-    for (const QString &table : ReachTables()) {
+    QStringList recorded;
+    for (const QString &table : RecordedTables()) {
         const TableRecovery *t = recoveryOf(outcome.tables, table);
         if (t && (lostRows(*t) || t->orphans > 0 || before.contains(table)))
+            recorded << table;
+    }
+    for (const QString &table : ReachTables()) {
+        if (recorded.contains(table))
             outcome.reachLost << table;
     }
     QSqlQuery q(db);
-    exec(q, QStringLiteral("PRAGMA main.application_id = %1").arg(LostReachMark(outcome.reachLost)), path);
+    exec(q, QStringLiteral("PRAGMA main.application_id = %1").arg(LostReachMark(recorded)), path);
 }
 
 // What the options row holds once it came back at its defaults.

@@ -7,6 +7,7 @@
 #include "tests/support/databasepages.h"
 
 #include "scambo/app/exitcodes.h"
+#include "database/lostreach.h"
 #include "scambo/maintenance/lostclearings.h"
 #include "scambo/maintenance/repair.h"
 #include "ulvo95/totals/totalsstore.h"
@@ -240,6 +241,70 @@ TEST_F(UntoldApartTest, AClosingThatMayHaveBeenStoredApartLeavesOnlyTheWayOut)
     EXPECT_EQ(apart.value(0).toDouble(), held) << "all of it apart";
     EXPECT_TRUE(PendingFamilies(db()).empty());
 }
+
+// The journal, the clearing runs and the machine totals lost rows, the KL
+// scales holding the closing (its clearing failed) or cleared: a scale whose
+// machine total the repair lost is never taken for one the closing stored
+// nothing of. Before, the closing said of each that it held nothing of the
+// closing, whatever it held, and named no closing. Nothing is stored, the
+// way out stores what the scales hold apart, and once no family owes a
+// clearing the record of the lost machine totals is done with.
+struct LostMachines
+{
+    const char *name;
+    bool cleared;  // the KL clearing went through
+};
+
+void PrintTo(const LostMachines &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LostMachineTotalsTest : public RepairedClearings, public ::testing::WithParamInterface<LostMachines>
+{
+protected:
+    static bool MachinesRecorded()
+    {
+        QSqlQuery q = db().execSql(
+            QStringLiteral("PRAGMA %1.application_id").arg(QLatin1String(ulvo::Database::kDataSchema)));
+        return q.next() && ulvo::LostReachTables(q.value(0).toLongLong()).contains(QStringLiteral("Total_Macchina"));
+    }
+};
+
+TEST_P(LostMachineTotalsTest, AMachineTotalLostIsNoProofThatAScaleHoldsNothing)
+{
+    BookSales(5);
+    if (GetParam().cleared) {
+        ASSERT_EQ(Close(), ExitCode::Success) << lastLine.toStdString();
+    } else {
+        FailingClearing failing(folder, true);
+        ASSERT_EQ(Close(failing), ExitCode::DayCloseNotCleared);
+    }
+    DamageAndRepair({"Total_Chiusura", "Total_Azzeramento", "Total_Macchina"});
+    ASSERT_TRUE(MachinesRecorded());
+    BookSales(3, 1);
+    const double stored = StoredValue();
+    const double held = OpenValue("KL");
+
+    EXPECT_EQ(Close(), ExitCode::DayCloseLeftSplit) << lastLine.toStdString();
+    const QString told = Told(notifier);
+    EXPECT_FALSE(told.contains(QStringLiteral("non ne conserva nulla"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("chiusura del  "))) << told.toStdString();
+    EXPECT_EQ(StoredValue(), stored) << "nothing stored";
+    EXPECT_EQ(OpenValue("KL"), held) << "nothing of KL cleared";
+
+    ulvotest::RecordingNotifier wayOut;
+    EXPECT_EQ(Close(wayOut, true), ExitCode::Success) << lastLine.toStdString();
+    EXPECT_EQ(Open(), 0.0);
+    EXPECT_TRUE(PendingFamilies(db()).empty());
+    EXPECT_EQ(Close(), ExitCode::Success) << lastLine.toStdString();
+    EXPECT_FALSE(MachinesRecorded()) << "no family owes a clearing: the record is done with";
+}
+
+const LostMachines kLostMachines[] = {{"ScalesHoldTheClosing", false}, {"ScalesCleared", true}};
+
+INSTANTIATE_TEST_SUITE_P(Scales, LostMachineTotalsTest, ::testing::ValuesIn(kLostMachines),
+                         [](const ::testing::TestParamInfo<LostMachines> &p) { return std::string(p.param.name); });
 
 // A closing the journal lost goes back in it under the family its rows
 // tell, or is named as telling none; a closing's rows in the journal are

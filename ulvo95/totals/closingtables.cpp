@@ -4,9 +4,11 @@
 #include "resources/strings/ids/totals.h"
 #include "resources/strings/stringtable.h"
 #include "ulvo95/totals/closingwords.h"
+#include "ulvo95/totals/totalsstore.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <array>
 
 namespace ulvo::totals {
@@ -87,23 +89,49 @@ ClosingLack lackFor(Database &db, rq740ol::ScaleFamily family, const QString &sc
     return {};
 }
 
+QString headerPragma()
+{
+    return QStringLiteral("PRAGMA %1.application_id").arg(QLatin1String(Database::kDataSchema));
+}
+
+// Whether a family owes a clearing.
+bool anyOwed(Database &db)
+{
+    return std::any_of(kFamilies.begin(), kFamilies.end(),
+                       [&](rq740ol::ScaleFamily family) { return pendingClearing(db, family).has_value(); });
+}
+
 } // namespace
+
+QStringList RecordedLostTables(Database &db)
+{
+    QSqlQuery mark = db.execSql(headerPragma());
+    const QStringList lost = mark.next() ? LostReachTables(mark.value(0).toLongLong()) : QStringList();
+    mark.finish();
+    return lost;
+}
 
 ClosingLack WhatTheClosingLacks(Database &db)
 {
-    const QString header = QStringLiteral("PRAGMA %1.application_id").arg(QLatin1String(Database::kDataSchema));
-    QSqlQuery mark = db.execSql(header);
-    const QStringList lost = mark.next() ? LostReachTables(mark.value(0).toLongLong()) : QStringList();
-    mark.finish();
+    const QStringList lost = RecordedLostTables(db);
+    QStringList kept = lost;
     // A family closed before that reaches no scale through a table a repair
-    // lost; where none is left, the record is done with.
-    if (!lost.isEmpty()) {
+    // lost; where none is left, the record of those tables is done with.
+    const QStringList reach = ReachTables();
+    if (std::any_of(lost.begin(), lost.end(), [&](const QString &t) { return reach.contains(t); })) {
         for (const rq740ol::ScaleFamily family : kFamilies) {
             if (ClosingLack lack = lackFor(db, family, words::familyName(family), lost); !lack.table.isEmpty())
                 return lack;
         }
-        db.execSql(header + QStringLiteral(" = 0"));
+        kept.removeIf([&](const QString &t) { return reach.contains(t); });
     }
+    // The machine totals lost matter while a family owes a clearing of
+    // closings stored before the repair; once none does, no later closing
+    // rests on them.
+    if (kept.contains(QLatin1String(kMachineTotalsTable)) && !anyOwed(db))
+        kept.removeAll(QLatin1String(kMachineTotalsTable));
+    if (kept != lost)
+        db.execSql(headerPragma() + QStringLiteral(" = %1").arg(LostReachMark(kept)));
     // Whatever a repair said: no scale at all, where the shop has products
     // and stored closings.
     return lackFor(db, rq740ol::ScaleFamily::All, LoadResString(kStrLacksAnyScales), lost);

@@ -10,6 +10,7 @@
 #include "dbaccess/namedqueries.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -27,6 +28,10 @@ struct ClosingLack
 // stored closings. Where a repair's record names no table a family lacks,
 // it is cleared.
 ClosingLack WhatTheClosingLacks(Database &db);
+
+// The tables a repair's record in the data file's header names (see
+// database/lostreach.h).
+QStringList RecordedLostTables(Database &db);
 
 std::span<const NamedQuery> closingTableQueries();
 

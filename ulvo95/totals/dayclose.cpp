@@ -817,7 +817,9 @@ OwedSettled Tell(Database &db, const Plan &plan, const PendingClearing &pending,
         return scaleIds(db, plan.family, scalesWhere(verdict.parts, held));
     };
     const auto idsOf = [&](const std::set<int> &scales) { return scaleIds(db, plan.family, scales); };
-    const QString stamp = verdict.parts.empty() ? QString() : verdict.parts.front().stamp;
+    // A verdict on no place of its own (the figures left scales in doubt
+    // that no stored place still names) speaks of the first owed closing.
+    const QString stamp = verdict.parts.empty() ? pending.stamp : verdict.parts.front().stamp;
     // What a doubt's closings stored on its scales and what they read now;
     // of one withdrawn, what its own figures cannot tell and the keys read
     // with others prove.

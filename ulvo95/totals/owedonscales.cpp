@@ -537,8 +537,10 @@ void OwedOnScales::FindEmpty(const ScaleFigures &figures)
     // Not where a closing stored apart stands for rows of another: its
     // machine totals and the rows of the scales together are not then the
     // same reading's. A remainder's rows are held by the scales it names,
-    // which hold something.
-    if (!figures.readsMachines || m_pending.family == rq740ol::ScaleFamily::T422 || !m_pending.apart.empty())
+    // which hold something. Nor where a repair lost rows of the machine
+    // totals: a row missing is then no proof that none was stored.
+    if (!figures.readsMachines || m_pending.family == rq740ol::ScaleFamily::T422 || !m_pending.apart.empty()
+        || m_pending.machinesLost)
         return;
     std::set<int> holders;
     for (const auto &[part, remainder] : m_pending.remainders)

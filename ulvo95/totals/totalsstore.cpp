@@ -6,6 +6,8 @@
 #include "rq740ol/scalefamily.h"
 #include "ulvo95/core/ulvoconstant.h"
 #include "ulvo95/tables/tablestores.h"
+#include "database/lostreach.h"
+#include "ulvo95/totals/closingtables.h"
 #include "ulvo95/totals/closingwords.h"
 #include "dbaccess/dbjoinedtransaction.h"
 #include "dbaccess/sqlitestatement.h"
@@ -1058,6 +1060,7 @@ std::optional<PendingClearing> pendingClearing(Database &db, rq740ol::ScaleFamil
             pending.unknownSince[chain[i].inProgress] = int(i) + 1;
     }
     pending.stamp = pending.stamps.front();
+    pending.machinesLost = RecordedLostTables(db).contains(QLatin1String(kMachineTotalsTable));
     const QString apartName = QStringLiteral("qryTotal_Apart_OfClosing");
     QSqlQuery apart = prepared(db, apartName);
     for (std::size_t i = 0; i < chain.size(); ++i) {

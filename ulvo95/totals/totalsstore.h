@@ -76,6 +76,10 @@ struct PendingClearing
     // lost rows; no owed closings named): whether their rows hold what the
     // earlier closings left on the scales is not known.
     std::set<int> untoldApart;
+    // A repair lost rows of the machine totals (see database/lostreach.h):
+    // a closing's missing row of a scale does not tell that it stored
+    // nothing of it.
+    bool machinesLost = false;
 };
 
 // Where a closing stands, as its journal row says.
