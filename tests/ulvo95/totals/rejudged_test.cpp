@@ -246,6 +246,8 @@ TEST_P(OnlyProofsChainTest, ThePresumptionOfOneScaleNeverJudgesTheOther)
     const OrderCase &c = GetParam();
     BookSales(5, 1);
     BookSales(5, 2);
+    SwapShown(c.resells, kByHourOrOperator);
+    ASSERT_FALSE(HasFatalFailure());
     const qint64 firstDay = LastSale();
     ClearingUntold(QString::number(c.holds));
     ASSERT_EQ(kKl.closeDay(), kClosed);
@@ -312,6 +314,8 @@ class SplitBesideClearedTest : public RejudgedFixture, public ::testing::WithPar
 TEST_P(SplitBesideClearedTest, APresumptionTheReadingContradictsIsWithdrawn)
 {
     BookSales(5, 1);
+    SwapShown(1, kByHour);
+    ASSERT_FALSE(HasFatalFailure());
     BookSales(1, 2);
     const qint64 firstDay = LastSale();
     ClearedAnsweredError();

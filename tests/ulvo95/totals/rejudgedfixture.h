@@ -5,6 +5,9 @@
 // checked once against the simulator's booked sales.
 #include "closingfixture.h"
 
+#include <optional>
+#include <vector>
+
 #include "ulvo95/totals/clearingruns.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,47 @@ using namespace ulvo::totals;
 class RejudgedFixture : public EuroClosingFixture
 {
 protected:
+    // How the pair that a swap of scale's resold sales takes must lie apart.
+    static constexpr int kByHour = 1;
+    static constexpr int kByHourOrOperator = 3;
+
+    // Sales booked on scale, one at a time, until the pair that BookAgain's
+    // swap of its last five takes (the first of different products and
+    // values that lies furthest apart: operator 2, hour 1) lies apart as
+    // apart asks, so that the totals read together show the values moved.
+    // Drawn at random, five sales do not always hold one.
+    void SwapShown(int scale, int apart) const
+    {
+        const auto field = [](const QString &line, const char *name) {
+            const QString key = QStringLiteral(" %1=").arg(QLatin1String(name));
+            const qsizetype at = line.indexOf(key);
+            return at < 0 ? QString() : line.mid(at + key.size()).section(QLatin1Char(' '), 0, 0);
+        };
+        for (int more = 0;; ++more) {
+            std::vector<QString> lines;
+            for (const QString &line : folder.dump()) {
+                if (line.startsWith(QLatin1String("vendita ")) && field(line, "bilancia") == QString::number(scale))
+                    lines.push_back(line);
+            }
+            const std::size_t from = lines.size() > 5 ? lines.size() - 5 : 0;
+            std::optional<int> taken;
+            for (std::size_t i = from; i < lines.size(); ++i) {
+                for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                    if (field(lines[i], "plu") == field(lines[j], "plu")
+                        || field(lines[i], "valore") == field(lines[j], "valore"))
+                        continue;
+                    const int score = (field(lines[i], "operatore") != field(lines[j], "operatore") ? 2 : 0)
+                        + (field(lines[i], "ora") != field(lines[j], "ora") ? 1 : 0);
+                    taken = std::max(taken.value_or(0), score);
+                }
+            }
+            if (taken && (*taken & apart) != 0)
+                return;
+            ASSERT_LT(more, 50) << "no pair of sales for the swap";
+            BookSales(1, scale);
+        }
+    }
+
     // The person at the window right after a clearing whose answer named no
     // scale: "Sì" for the scales of yes, whatever they hold; of the others
     // as their subtotals show it.
